@@ -1,0 +1,17 @@
+// The one place that knows where each platform keeps the OpenGL, GLU and GLUT headers.
+// Everything else includes this file and never names those headers itself.
+#pragma once
+
+#if defined(__APPLE__)
+// Apple marks the whole fixed-function API deprecated; the program is built on it on purpose.
+#define GL_SILENCE_DEPRECATION
+#include <GLUT/glut.h>
+#include <OpenGL/gl.h>
+#include <OpenGL/glu.h>
+#else
+// On Windows freeglut's header turns glutInit and glutCreateWindow into the forms that also hand
+// GLUT the C library's exit, so nothing of our own is needed there.
+#include <GL/gl.h>
+#include <GL/glu.h>
+#include <GL/glut.h>
+#endif

@@ -1,0 +1,39 @@
+# Sourced by run.sh and test.sh: makes sure the Debian packages a step needs are installed,
+# installing what is missing when it can (as root, or through sudo without a password) and
+# otherwise saying exactly what to install.
+
+buildPackages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
+runPackages=(libgl1-mesa-dri xvfb xauth x11-apps xdotool imagemagick)
+testPackages=(libgtest-dev libxdamage-dev apitrace gdb valgrind mesa-utils libbenchmark-dev
+  desktop-file-utils dpkg-dev file)
+
+ensurePackages() {
+  if ! command -v dpkg-query >/dev/null 2>&1; then
+    echo "benzene: this is not a Debian-style system; make sure these (or your system's" \
+      "equivalents) are installed: $*" >&2
+    return 0
+  fi
+  local missing=()
+  local package
+  for package in "$@"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q 'install ok installed'; then
+      missing+=("$package")
+    fi
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+
+  local asRoot=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      asRoot=(sudo)
+    else
+      echo "benzene: missing packages. Install them with:" >&2
+      echo "  sudo apt-get install ${missing[*]}" >&2
+      return 1
+    fi
+  fi
+  echo "benzene: installing ${missing[*]}" >&2
+  "${asRoot[@]}" apt-get update -qq >&2
+  DEBIAN_FRONTEND=noninteractive "${asRoot[@]}" apt-get install -y -qq --no-install-recommends \
+    "${missing[@]}" >&2
+}

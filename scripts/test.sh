@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Builds everything and runs the whole suite on a private virtual display (Xvfb).
+# BENZENE_SANITIZE=1 builds with AddressSanitizer and UndefinedBehaviorSanitizer instead.
+# Further arguments go to ctest (for instance -LE slow to leave out the slow tests).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/deps.sh"
+
+ensurePackages "${buildPackages[@]}" "${runPackages[@]}" "${testPackages[@]}"
+
+build="$top/build"
+options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBENZENE_WERROR=ON -DBENZENE_SANITIZE=OFF)
+if [ "${BENZENE_SANITIZE:-0}" = 1 ]; then
+  build="$top/build-sanitize"
+  options=(-DCMAKE_BUILD_TYPE=Debug -DBENZENE_WERROR=ON -DBENZENE_SANITIZE=ON)
+fi
+cmake -S "$top" -B "$build" "${options[@]}"
+cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
+
+# The tests share one X server and read windows back from the screen, so they run one at a time.
+cd "$build"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" ctest --output-on-failure "$@"

@@ -1,0 +1,344 @@
+#include "e2e/program.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <set>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+constexpr char windowTitle[] = "Une molecule de benzene eclairee";
+using Clock = std::chrono::steady_clock;
+
+double since(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
+
+std::set<Window> titledWindows(Display* display) {
+  std::set<Window> found;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
+    return found;
+  }
+  for (unsigned int i = 0; i < count; ++i) {
+    char* name = nullptr;
+    if (XFetchName(display, children[i], &name) != 0 && name != nullptr) {
+      if (std::strcmp(name, windowTitle) == 0) {
+        found.insert(children[i]);
+      }
+      XFree(name);
+    }
+  }
+  if (children != nullptr) {
+    XFree(children);
+  }
+  return found;
+}
+
+pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd) {
+  std::vector<char*> argv;
+  for (const std::string& word : command) {
+    argv.push_back(const_cast<char*>(word.c_str()));
+  }
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+  if (outFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  }
+  if (errFd >= 0) {
+    posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
+  }
+  pid_t pid = -1;
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  return failed == 0 ? pid : -1;
+}
+
+}  // namespace
+
+int differingPixels(const Picture& a, const Picture& b) {
+  if (a.width != b.width || a.height != b.height) {
+    return a.width * a.height + 1;
+  }
+  int differing = 0;
+  for (std::size_t i = 0; i < a.rgb.size(); i += 3) {
+    for (std::size_t c = 0; c < 3; ++c) {
+      if (std::abs(a.rgb[i + c] - b.rgb[i + c]) > 1) {
+        ++differing;
+        break;
+      }
+    }
+  }
+  return differing;
+}
+
+bool samePicture(const Picture& a, const Picture& b) { return differingPixels(a, b) == 0; }
+
+int run(const std::vector<std::string>& command) {
+  const pid_t pid = spawn(command, -1, -1);
+  if (pid < 0) {
+    return -1;
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ProgramTest::SetUp() {
+  display_ = XOpenDisplay(nullptr);
+  ASSERT_NE(display_, nullptr)
+      << "no X server: run the tests on one (the test command starts Xvfb)";
+  int errorBase = 0;
+  ASSERT_TRUE(XDamageQueryExtension(display_, &damageEvent_, &errorBase))
+      << "the X server has no DAMAGE extension";
+}
+
+void ProgramTest::TearDown() {
+  if (pid_ > 0 && !reaped_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  for (int fd : {outFd_, errFd_}) {
+    if (fd >= 0) {
+      close(fd);
+    }
+  }
+  if (display_ != nullptr) {
+    XCloseDisplay(display_);
+  }
+}
+
+void ProgramTest::start(const std::vector<std::string>& prefix,
+                        const std::vector<std::string>& arguments, double timeoutSeconds) {
+  const std::set<Window> before = titledWindows(display_);
+  int out[2], err[2];
+  ASSERT_EQ(pipe(out), 0);
+  ASSERT_EQ(pipe(err), 0);
+  std::vector<std::string> command = prefix;
+  command.push_back(BENZENE_BINARY);
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  pid_ = spawn(command, out[1], err[1]);
+  close(out[1]);
+  close(err[1]);
+  outFd_ = out[0];
+  errFd_ = err[0];
+  ASSERT_GT(pid_, 0) << "could not start " << command.front();
+  fcntl(outFd_, F_SETFL, O_NONBLOCK);
+  fcntl(errFd_, F_SETFL, O_NONBLOCK);
+
+  const auto begin = Clock::now();
+  while (window_ == 0 && since(begin) < timeoutSeconds) {
+    for (Window w : titledWindows(display_)) {
+      if (before.count(w) == 0) {
+        window_ = w;
+      }
+    }
+    if (window_ == 0) {
+      ASSERT_EQ(waitpid(pid_, nullptr, WNOHANG), 0) << "the program ended before its window showed";
+      sleepSeconds(0.02);
+    }
+  }
+  ASSERT_NE(window_, 0u) << "no window titled \"" << windowTitle << "\" appeared";
+  damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+  XSync(display_, False);
+  // The window is up: wait for the first frame to be on screen, then for things to settle.
+  while (framesShown() == 0 && since(begin) < timeoutSeconds) {
+    sleepSeconds(0.01);
+  }
+  ASSERT_GT(framesShown(), 0) << "the window never showed a frame";
+  waitUntilQuiet();
+  const std::string focus = std::to_string(window_);
+  ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", focus}), 0);
+}
+
+void ProgramTest::countDamage() {
+  XSync(display_, False);
+  while (XPending(display_) > 0) {
+    XEvent event;
+    XNextEvent(display_, &event);
+    if (event.type == damageEvent_ + XDamageNotify) {
+      const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+      // A swap puts the whole window at once; a notify that starts at the top-left corner and
+      // covers the window is one frame.
+      if (notify.area.x == 0 && notify.area.y == 0 && !notify.more) {
+        ++frames_;
+      }
+    }
+  }
+}
+
+int ProgramTest::framesShown() {
+  countDamage();
+  return frames_;
+}
+
+void ProgramTest::press(const std::vector<std::string>& keys) {
+  std::vector<std::string> command = {"xdotool", "key", "--delay", "0"};
+  command.insert(command.end(), keys.begin(), keys.end());
+  ASSERT_EQ(run(command), 0) << "xdotool could not send the keys";
+}
+
+Picture ProgramTest::snapshot() {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display_, window_, &attributes);
+  Picture picture;
+  picture.width = attributes.width;
+  picture.height = attributes.height;
+  XImage* image = XGetImage(display_, window_, 0, 0, static_cast<unsigned>(attributes.width),
+                            static_cast<unsigned>(attributes.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    ADD_FAILURE() << "XGetImage could not read the window";
+    return picture;
+  }
+  picture.rgb.reserve(static_cast<std::size_t>(picture.width) * picture.height * 3);
+  for (int y = 0; y < picture.height; ++y) {
+    for (int x = 0; x < picture.width; ++x) {
+      const unsigned long pixel = XGetPixel(image, x, y);
+      picture.rgb.push_back(static_cast<unsigned char>((pixel & image->red_mask) >> 16));
+      picture.rgb.push_back(static_cast<unsigned char>((pixel & image->green_mask) >> 8));
+      picture.rgb.push_back(static_cast<unsigned char>(pixel & image->blue_mask));
+    }
+  }
+  XDestroyImage(image);
+  return picture;
+}
+
+bool ProgramTest::waitForPicture(const Picture& reference, double seconds) {
+  const auto begin = Clock::now();
+  do {
+    if (samePicture(snapshot(), reference)) {
+      return true;
+    }
+    sleepSeconds(0.02);
+  } while (since(begin) < seconds);
+  return false;
+}
+
+Picture ProgramTest::waitForChangeFrom(const Picture& reference, double seconds) {
+  const auto begin = Clock::now();
+  Picture now = snapshot();
+  while (samePicture(now, reference) && since(begin) < seconds) {
+    sleepSeconds(0.02);
+    now = snapshot();
+  }
+  // Let the frame that changed it finish before the picture is used as a reference.
+  waitUntilQuiet();
+  return snapshot();
+}
+
+void ProgramTest::waitUntilQuiet(double quietSeconds, double seconds) {
+  const auto begin = Clock::now();
+  int frames = framesShown();
+  auto lastChange = Clock::now();
+  while (since(lastChange) < quietSeconds && since(begin) < seconds) {
+    sleepSeconds(0.02);
+    const int now = framesShown();
+    if (now != frames) {
+      frames = now;
+      lastChange = Clock::now();
+    }
+  }
+}
+
+ExitStatus ProgramTest::waitForExit(double seconds) {
+  if (reaped_) {
+    return status_;
+  }
+  const auto begin = Clock::now();
+  int status = 0;
+  while (since(begin) < seconds) {
+    drain(outFd_, out_);
+    drain(errFd_, err_);
+    const pid_t done = waitpid(pid_, &status, WNOHANG);
+    if (done == pid_) {
+      reaped_ = true;
+      status_.exited = WIFEXITED(status);
+      status_.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      status_.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      drain(outFd_, out_);
+      drain(errFd_, err_);
+      return status_;
+    }
+    sleepSeconds(0.02);
+  }
+  return status_;  // still running
+}
+
+std::string ProgramTest::drain(int& fd, std::string& buffer) {
+  if (fd < 0) {
+    return buffer;
+  }
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = read(fd, chunk, sizeof chunk);
+    if (n <= 0) {
+      break;
+    }
+    buffer.append(chunk, static_cast<std::size_t>(n));
+  }
+  return buffer;
+}
+
+std::string ProgramTest::standardOutput() { return drain(outFd_, out_); }
+std::string ProgramTest::standardError() { return drain(errFd_, err_); }
+
+void ProgramTest::sendDeleteWindow() {
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xclient.type = ClientMessage;
+  event.xclient.window = window_;
+  event.xclient.message_type = XInternAtom(display_, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(display_, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(display_, window_, False, NoEventMask, &event);
+  XSync(display_, False);
+}
+
+void ProgramTest::resize(int width, int height) {
+  XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
+  XSync(display_, False);
+  const auto begin = Clock::now();
+  XWindowAttributes attributes;
+  do {
+    XGetWindowAttributes(display_, window_, &attributes);
+  } while ((attributes.width != width || attributes.height != height) && since(begin) < 5.0);
+  waitUntilQuiet();
+}
+
+long ProgramTest::residentKilobytes() {
+  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
+  std::string word;
+  while (status >> word) {
+    if (word == "VmRSS:") {
+      long kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes;
+    }
+  }
+  return -1;
+}
+
+}  // namespace e2e

@@ -1,0 +1,89 @@
+// The end-to-end harness: the real benzene binary on the X server named by DISPLAY, driven with
+// real key events from xdotool and watched from a connection of our own, as a person would.
+#pragma once
+
+// GoogleTest before Xlib, whose macros (None, Bool) would break its templates.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+// A screenshot of the window: 8-bit RGB, top row first as X gives it.
+struct Picture {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+};
+
+// Pixels whose channels differ by more than one 8-bit step. The 0.1 grey falls right between two
+// levels, so one step either way is the same picture.
+int differingPixels(const Picture& a, const Picture& b);
+bool samePicture(const Picture& a, const Picture& b);
+
+struct ExitStatus {
+  bool exited = false;  // ended by exit, not by a signal or still running
+  int code = -1;
+  int signal = 0;
+};
+
+class ProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  // Starts `prefix` (a tool to run it under, or nothing) then the binary with `arguments`, and
+  // waits for its window to show its first frame.
+  void start(const std::vector<std::string>& prefix = {},
+             const std::vector<std::string>& arguments = {}, double timeoutSeconds = 20.0);
+
+  // Sends key presses through the XTEST extension, as a keyboard would, to the window, which
+  // holds the input focus. Names are X keysyms as xdotool takes them ("Up", "space", "alt+o").
+  void press(const std::vector<std::string>& keys);
+
+  Picture snapshot();
+  // Polls the window until its picture is (or is not) `reference`.
+  bool waitForPicture(const Picture& reference, double seconds = 10.0);
+  Picture waitForChangeFrom(const Picture& reference, double seconds = 10.0);
+  // Waits until the window has shown no new frame for `quietSeconds`.
+  void waitUntilQuiet(double quietSeconds = 0.3, double seconds = 20.0);
+
+  // Frames the window has shown since start, as the X server reports its damage.
+  int framesShown();
+
+  ExitStatus waitForExit(double seconds = 10.0);
+  // What the program wrote, read after it has ended.
+  std::string standardOutput();
+  std::string standardError();
+
+  // Window-manager close: the WM_DELETE_WINDOW message that a window manager sends.
+  void sendDeleteWindow();
+  void resize(int width, int height);
+  long residentKilobytes();
+
+  Display* display_ = nullptr;
+  Window window_ = 0;
+  pid_t pid_ = -1;
+
+ private:
+  void countDamage();
+  std::string drain(int& fd, std::string& buffer);
+
+  int outFd_ = -1;
+  int errFd_ = -1;
+  std::string out_, err_;
+  unsigned long damage_ = 0;
+  int damageEvent_ = 0;
+  int frames_ = 0;
+  bool reaped_ = false;
+  ExitStatus status_;
+};
+
+// Runs a command to its end and returns its exit code.
+int run(const std::vector<std::string>& command);
+
+}  // namespace e2e

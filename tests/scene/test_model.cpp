@@ -1,0 +1,172 @@
+// The benzene model's routines: they leave the matrix as they found it, and their geometry,
+// captured through GL's feedback mode, has the published sizes.
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "app/view_state.h"
+#include "scene/benzene.h"
+#include "support/geometry.h"
+#include "support/gl_window.h"
+
+namespace {
+
+using support::Vec3;
+
+class ModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { support::resetScene(); }
+};
+
+void expectMatrixUnchanged(const std::function<void()>& draw, const std::string& what) {
+  // Start from a turned camera so that a stray load or a missing pop cannot go unseen.
+  glPushMatrix();
+  glRotatef(37.0f, 0.3f, 0.5f, 0.8f);
+  const auto before = support::modelviewMatrix();
+  const int depth = support::modelviewDepth();
+  draw();
+  const auto after = support::modelviewMatrix();
+  EXPECT_EQ(support::modelviewDepth(), depth) << what;
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_NEAR(after[i], before[i], 1e-5) << what << ", element " << i;
+  }
+  glPopMatrix();
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR)) << what;
+}
+
+TEST_F(ModelTest, EveryRoutineLeavesTheMatrixAsItFoundIt) {
+  for (int alternate : {0, 1, 5}) {
+    viewState.alternateBonds = alternate;
+    expectMatrixUnchanged(drawBenzene, "drawBenzene, alternateBonds " + std::to_string(alternate));
+  }
+  for (int style : {int{BOND_SINGLE}, int{BOND_DOUBLE}, int{BOND_THICK}, 3, -1}) {
+    expectMatrixUnchanged([style] { drawCarbonUnit(style); },
+                          "drawCarbonUnit(" + std::to_string(style) + ")");
+  }
+  expectMatrixUnchanged([] { drawBondCylinder(2.0, 0.15, 20, 20); }, "drawBondCylinder");
+}
+
+// Vertices of what `draw` sends, in the coordinates of the frame it is drawn in: an orthographic
+// box of half-width `reach` under an identity model-view, read back through feedback mode.
+std::vector<Vec3> captureVertices(const std::function<void()>& draw, double reach) {
+  const int size = support::windowSize;
+  std::vector<GLfloat> buffer(1 << 22);
+  glFeedbackBuffer(static_cast<GLsizei>(buffer.size()), GL_3D, buffer.data());
+  glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
+  glLoadIdentity();
+  glOrtho(-reach, reach, -reach, reach, -reach, reach);
+  glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
+  glLoadIdentity();
+  glDisable(GL_CULL_FACE);  // every face, the far sides included
+  glRenderMode(GL_FEEDBACK);
+  draw();
+  const GLint count = glRenderMode(GL_RENDER);
+  glEnable(GL_CULL_FACE);
+  glPopMatrix();
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  EXPECT_GT(count, 0) << "feedback buffer overflowed or nothing was drawn";
+
+  std::vector<Vec3> vertices;
+  auto toModel = [&](GLint i) {
+    const double x = (buffer[i] / size * 2.0 - 1.0) * reach;
+    const double y = (buffer[i + 1] / size * 2.0 - 1.0) * reach;
+    const double z = -(buffer[i + 2] * 2.0 - 1.0) * reach;  // orthographic depth runs along -z
+    vertices.push_back({x, y, z});
+  };
+  for (GLint i = 0; i < count;) {
+    const GLint token = static_cast<GLint>(buffer[i++]);
+    if (token == GL_POLYGON_TOKEN) {
+      const GLint n = static_cast<GLint>(buffer[i++]);
+      for (GLint v = 0; v < n; ++v, i += 3) {
+        toModel(i);
+      }
+    } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+      toModel(i);
+      toModel(i + 3);
+      i += 6;
+    } else if (token == GL_POINT_TOKEN) {
+      toModel(i);
+      i += 3;
+    } else {
+      ADD_FAILURE() << "unexpected feedback token " << token;
+      break;
+    }
+  }
+  return vertices;
+}
+
+// One pixel of the capture box, the precision of the window coordinates read back.
+double pixelOf(double reach) { return 2.0 * reach / support::windowSize; }
+
+TEST_F(ModelTest, BondCylinderIsAnOpenTubeCentredOnTheOriginAlongY) {
+  struct Case {
+    double length, radius;
+  };
+  for (const Case c : {Case{2.0, 0.15}, Case{1.2, 0.05}}) {
+    const double reach = 1.5;
+    const auto vertices =
+        captureVertices([c] { drawBondCylinder(c.length, c.radius, 20, 20); }, reach);
+    ASSERT_FALSE(vertices.empty());
+    double minY = 1e9, maxY = -1e9, minR = 1e9, maxR = 0;
+    for (const Vec3& v : vertices) {
+      minY = std::min(minY, v[1]);
+      maxY = std::max(maxY, v[1]);
+      const double r = std::hypot(v[0], v[2]);
+      minR = std::min(minR, r);
+      maxR = std::max(maxR, r);
+    }
+    const double tolerance = 2 * pixelOf(reach);
+    EXPECT_NEAR(minY, -c.length / 2, tolerance) << "length " << c.length;
+    EXPECT_NEAR(maxY, c.length / 2, tolerance) << "length " << c.length;
+    EXPECT_NEAR(maxR, c.radius, tolerance) << "radius " << c.radius;
+    // No end cap: a disc would bring vertices onto the axis.
+    EXPECT_NEAR(minR, c.radius, tolerance) << "radius " << c.radius;
+  }
+}
+
+// The whole model lies in its plane z = 0 and reaches the hydrogens' far sides, 3.2 + 0.25 from
+// the centre, and the carbons' poles, 0.5 on either side of the plane.
+TEST_F(ModelTest, ModelSpansItsPublishedExtent) {
+  for (int alternate : {0, 1}) {
+    viewState.alternateBonds = alternate;
+    const double reach = 4.0;
+    const auto vertices = captureVertices(drawBenzene, reach);
+    double maxRadial = 0, minZ = 1e9, maxZ = -1e9;
+    for (const Vec3& v : vertices) {
+      maxRadial = std::max(maxRadial, std::hypot(v[0], v[1]));
+      minZ = std::min(minZ, v[2]);
+      maxZ = std::max(maxZ, v[2]);
+    }
+    const double tolerance = 2 * pixelOf(reach);
+    EXPECT_NEAR(maxRadial, 3.45, tolerance) << "alternateBonds " << alternate;
+    EXPECT_NEAR(minZ, -0.5, tolerance) << "alternateBonds " << alternate;
+    EXPECT_NEAR(maxZ, 0.5, tolerance) << "alternateBonds " << alternate;
+  }
+}
+
+// A style outside the enumeration draws the carbon, the C-H bond and the hydrogen and no ring
+// bond: nothing of it lies past x = 1.5, the near side of the carbon, towards the next carbon.
+TEST_F(ModelTest, UnknownStyleDrawsNoRingBond) {
+  const double reach = 4.0;
+  for (int style : {int{BOND_THICK}, 3, -1}) {
+    const auto vertices = captureVertices([style] { drawCarbonUnit(style); }, reach);
+    double minX = 1e9, maxX = -1e9;
+    for (const Vec3& v : vertices) {
+      minX = std::min(minX, v[0]);
+      maxX = std::max(maxX, v[0]);
+    }
+    const double tolerance = 2 * pixelOf(reach);
+    EXPECT_NEAR(maxX, 3.45, tolerance) << "style " << style << ": the hydrogen's far side";
+    if (style == BOND_THICK) {
+      EXPECT_LT(minX, 1.5 - 0.4) << "the thick ring bond runs towards (1, 1.73)";
+    } else {
+      EXPECT_NEAR(minX, 1.5, tolerance) << "style " << style << ": the carbon's near side";
+    }
+  }
+}
+
+}  // namespace

@@ -1,0 +1,212 @@
+#include "support/gl_window.h"
+
+#include <GL/freeglut.h>
+#include <GL/glx.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "app/render_state.h"
+#include "app/view_state.h"
+#include "scene/frame.h"
+
+namespace support {
+
+namespace {
+
+int displayCount = 0;
+void countingDisplay() { ++displayCount; }
+
+constexpr int pumpRounds = 20;  // a map or resize settles in a handful of round trips
+constexpr int settleMicroseconds = 2000;
+
+}  // namespace
+
+void GlWindowEnvironment::SetUp() {
+  if (std::getenv("DISPLAY") == nullptr) {
+    FAIL() << "DISPLAY is not set: run the tests on an X server (the test command starts Xvfb)";
+  }
+  int argc = 1;
+  char name[] = "scene_tests";
+  char* argv[] = {name, nullptr};
+  glutInit(&argc, argv);
+  glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
+  glutInitWindowSize(windowSize, windowSize);
+  glutInitWindowPosition(50, 50);
+  glutCreateWindow("Une molecule de benzene eclairee");
+  initRenderState();
+  glutDisplayFunc(countingDisplay);
+  glutReshapeFunc(reshape);
+  // Wait for the first expose, so that the window is on screen before anything is read back.
+  for (int i = 0; i < 500 && displayCount == 0; ++i) {
+    glutMainLoopEvent();
+    usleep(settleMicroseconds);
+  }
+  ASSERT_GT(displayCount, 0) << "the window was never shown";
+}
+
+void pumpEvents() {
+  for (int i = 0; i < pumpRounds; ++i) {
+    glFinish();
+    glutMainLoopEvent();
+    usleep(settleMicroseconds / 4);
+  }
+}
+
+int displayCallbackCount() { return displayCount; }
+void resetDisplayCallbackCount() { displayCount = 0; }
+
+void resizeWindow(int width, int height) {
+  glutReshapeWindow(width, height);
+  GLint viewport[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 500; ++i) {
+    glutMainLoopEvent();
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    if (glutGet(GLUT_WINDOW_WIDTH) == width && glutGet(GLUT_WINDOW_HEIGHT) == height &&
+        viewport[2] == width && viewport[3] == height) {
+      break;
+    }
+    usleep(settleMicroseconds);
+  }
+  ASSERT_EQ(glutGet(GLUT_WINDOW_WIDTH), width);
+  ASSERT_EQ(glutGet(GLUT_WINDOW_HEIGHT), height);
+  ASSERT_EQ(viewport[2], width);
+  ASSERT_EQ(viewport[3], height);
+  pumpEvents();  // let the expose of the new size pass before anything is drawn
+}
+
+void resetScene() {
+  viewState = initialViewState;
+  if (glutGet(GLUT_WINDOW_WIDTH) != windowSize || glutGet(GLUT_WINDOW_HEIGHT) != windowSize) {
+    resizeWindow(windowSize, windowSize);
+  }
+  reshape(windowSize, windowSize);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_LIGHT0);
+  glDisable(GL_LIGHT1);
+  glDisable(GL_LIGHT2);
+  glDisable(GL_LIGHT3);
+  glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
+  while (glGetError() != GL_NO_ERROR) {
+  }
+  pumpEvents();
+  resetDisplayCallbackCount();
+}
+
+Rgb Frame::at(int x, int y) const {
+  const std::size_t i = (static_cast<std::size_t>(y) * width + x) * 3;
+  return {rgb[i], rgb[i + 1], rgb[i + 2]};
+}
+
+bool Frame::operator==(const Frame& other) const {
+  return width == other.width && height == other.height && rgb == other.rgb;
+}
+
+Frame readFrame() {
+  // Read what is on screen, as a person sees it: the window's pixels from the X server, after
+  // the last swap has reached it.
+  glFinish();
+  Display* display = glXGetCurrentDisplay();
+  const GLXDrawable window = glXGetCurrentDrawable();
+  XSync(display, False);
+  Frame frame;
+  frame.width = glutGet(GLUT_WINDOW_WIDTH);
+  frame.height = glutGet(GLUT_WINDOW_HEIGHT);
+  frame.rgb.assign(static_cast<std::size_t>(frame.width) * frame.height * 3, 0);
+  XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(frame.width),
+                            static_cast<unsigned>(frame.height), AllPlanes, ZPixmap);
+  if (image == nullptr) {
+    ADD_FAILURE() << "XGetImage could not read the window";
+    return frame;
+  }
+  for (int y = 0; y < frame.height; ++y) {
+    for (int x = 0; x < frame.width; ++x) {
+      const unsigned long pixel =
+          XGetPixel(image, x, frame.height - 1 - y);  // X counts from the top
+      const std::size_t i = (static_cast<std::size_t>(y) * frame.width + x) * 3;
+      frame.rgb[i] = static_cast<unsigned char>((pixel & image->red_mask) >> 16);
+      frame.rgb[i + 1] = static_cast<unsigned char>((pixel & image->green_mask) >> 8);
+      frame.rgb[i + 2] = static_cast<unsigned char>(pixel & image->blue_mask);
+    }
+  }
+  XDestroyImage(image);
+  return frame;
+}
+
+Frame drawFrame() {
+  display();
+  return readFrame();
+}
+
+bool probe(const Frame& frame, int x, int y, const std::array<double, 3>& expected,
+           double tolerance, const std::string& what) {
+  if (x < 0 || y < 0 || x >= frame.width || y >= frame.height) {
+    ADD_FAILURE() << what << ": probe (" << x << ", " << y << ") lies outside the " << frame.width
+                  << "x" << frame.height << " window";
+    return false;
+  }
+  const Rgb seen = frame.at(x, y);
+  const int observed[3] = {seen.r, seen.g, seen.b};
+  bool pass = true;
+  for (int c = 0; c < 3; ++c) {
+    if (std::fabs(observed[c] - expected[c] * 255.0) > tolerance) {
+      pass = false;
+    }
+  }
+  if (!pass) {
+    ADD_FAILURE() << what << ": probe at (" << x << ", " << y
+                  << ")\n  expected: " << expected[0] * 255.0 << " " << expected[1] * 255.0 << " "
+                  << expected[2] * 255.0 << " (within " << tolerance
+                  << " steps)\n  observed: " << observed[0] << " " << observed[1] << " "
+                  << observed[2];
+  }
+  return pass;
+}
+
+WindowPoint project(const std::array<double, 3>& point) {
+  GLdouble model[16], proj[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, proj);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  WindowPoint w{0, 0, 0};
+  gluProject(point[0], point[1], point[2], model, proj, viewport, &w.x, &w.y, &w.depth);
+  return w;
+}
+
+std::string captureStdout(const std::function<void()>& body) {
+  std::fflush(stdout);
+  std::FILE* sink = std::tmpfile();
+  const int saved = dup(STDOUT_FILENO);
+  dup2(fileno(sink), STDOUT_FILENO);
+  body();
+  std::fflush(stdout);
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  std::rewind(sink);
+  std::ostringstream text;
+  for (int c = std::fgetc(sink); c != EOF; c = std::fgetc(sink)) {
+    text << static_cast<char>(c);
+  }
+  std::fclose(sink);
+  return text.str();
+}
+
+std::array<double, 16> modelviewMatrix() {
+  std::array<double, 16> m{};
+  glGetDoublev(GL_MODELVIEW_MATRIX, m.data());
+  return m;
+}
+
+int modelviewDepth() {
+  GLint depth = 0;
+  glGetIntegerv(GL_MODELVIEW_STACK_DEPTH, &depth);
+  return depth;
+}
+
+}  // namespace support

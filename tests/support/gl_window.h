@@ -1,0 +1,76 @@
+// The harness of the in-process tests: one real GLUT window on the X server named by DISPLAY,
+// opened once, with helpers to read back what was drawn and where a world point lands.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "gl_headers.h"
+
+namespace support {
+
+constexpr int windowSize = 300;  // the window the program asks for
+
+// Opens the window as the program does and sets the one-time render state. Its display callback
+// only counts, so that a test can tell whether GLUT was asked for a redraw; the tests draw by
+// calling the program's display themselves.
+class GlWindowEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override;
+};
+
+// Runs GLUT's event loop until nothing is pending: X events, a posted redraw, a resize.
+void pumpEvents();
+int displayCallbackCount();
+void resetDisplayCallbackCount();
+
+// Asks GLUT for a new window size and waits until the window, and the viewport set by the
+// program's reshape, have it.
+void resizeWindow(int width, int height);
+
+// Puts back what every test starts from: the initial view state, a 300 by 300 window with the
+// camera loaded, lighting off as at start, no pending GL error.
+void resetScene();
+
+struct Rgb {
+  int r, g, b;
+};
+
+// The colour buffer as displayed after the last swap, bottom row first, as GL numbers rows.
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  Rgb at(int x, int y) const;
+  bool operator==(const Frame& other) const;
+};
+
+Frame readFrame();
+Frame drawFrame();  // display(), then readFrame()
+
+// An 8-bit colour step. The flat grey 0.1 lies at 25.5 steps, right between two levels.
+constexpr double colourStep = 1.0 / 255.0;
+
+// Compares the pixel at (x, y) with an expected colour in [0, 1], to within `tolerance` steps
+// in each channel, and reports position, expected and observed colour when it is off.
+bool probe(const Frame& frame, int x, int y, const std::array<double, 3>& expected,
+           double tolerance, const std::string& what);
+
+struct WindowPoint {
+  double x, y, depth;
+};
+
+// Projects a point through the model-view matrix, projection and viewport currently in GL.
+WindowPoint project(const std::array<double, 3>& point);
+
+// Runs `body` with standard output sent to a file and returns what it printed.
+std::string captureStdout(const std::function<void()>& body);
+
+std::array<double, 16> modelviewMatrix();
+int modelviewDepth();
+
+}  // namespace support

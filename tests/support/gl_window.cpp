@@ -20,7 +20,10 @@ namespace support {
 namespace {
 
 int displayCount = 0;
-void countingDisplay() { ++displayCount; }
+void countingDisplay() {
+  ++displayCount;
+  display();
+}
 
 constexpr int pumpRounds = 20;  // a map or resize settles in a handful of round trips
 constexpr int settleMicroseconds = 2000;
@@ -78,6 +81,10 @@ void resizeWindow(int width, int height) {
   ASSERT_EQ(viewport[2], width);
   ASSERT_EQ(viewport[3], height);
   pumpEvents();  // let the expose of the new size pass before anything is drawn
+  // As in the program, the first frame at the new size is drawn from GLUT's display callback
+  // right after the resize; Mesa's software renderer takes up the new size there.
+  glutPostRedisplay();
+  pumpEvents();
 }
 
 void resetScene() {
@@ -85,6 +92,7 @@ void resetScene() {
   if (glutGet(GLUT_WINDOW_WIDTH) != windowSize || glutGet(GLUT_WINDOW_HEIGHT) != windowSize) {
     resizeWindow(windowSize, windowSize);
   }
+  pumpEvents();
   reshape(windowSize, windowSize);
   glDisable(GL_LIGHTING);
   glDisable(GL_LIGHT0);
@@ -94,7 +102,6 @@ void resetScene() {
   glColor4f(1.0f, 1.0f, 1.0f, 1.0f);
   while (glGetError() != GL_NO_ERROR) {
   }
-  pumpEvents();
   resetDisplayCallbackCount();
 }
 

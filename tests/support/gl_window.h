@@ -16,8 +16,8 @@ namespace support {
 constexpr int windowSize = 300;  // the window the program asks for
 
 // Opens the window as the program does and sets the one-time render state. Its display callback
-// only counts, so that a test can tell whether GLUT was asked for a redraw; the tests draw by
-// calling the program's display themselves.
+// is the program's display, counted, so that a test can tell whether GLUT was asked for a
+// redraw; the tests also draw by calling display themselves.
 class GlWindowEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;

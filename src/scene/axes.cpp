@@ -22,9 +22,7 @@ const AxisRow axisRows[] = {
     {colourMagenta, {0.0f, 0.0f, 1.0f}, {0.05f, 0.05f, 1.05f}, "z"},
 };
 
-// Room for a label (a letter and its terminator) with plenty to spare; longer texts are cut.
-constexpr std::size_t textCapacity = 64;
-char textBuffer[textCapacity];
+char textBuffer[textBufferCapacity];  // each call's formatted text; longer texts are cut
 
 }  // namespace
 

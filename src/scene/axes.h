@@ -3,6 +3,9 @@
 
 #include "gl_headers.h"
 
+// Room for a label (a letter and its terminator) with plenty to spare.
+constexpr unsigned textBufferCapacity = 64;
+
 void drawAxes();
 // Formats like printf and draws the text at the current raster position, one glyph after another.
 // A text longer than the buffer is cut to fit.

@@ -50,6 +50,9 @@ struct Frame {
 };
 
 Frame readFrame();
+// Writes the frame as a PPM picture into GoogleTest's temporary folder, for a look after a
+// failure, and returns the path.
+std::string saveFrame(const Frame& frame, const std::string& name);
 Frame drawFrame();  // display(), then readFrame()
 
 // An 8-bit colour step. The flat grey 0.1 lies at 25.5 steps, right between two levels.

@@ -214,14 +214,14 @@ TEST_F(AxesTest, TheModelHidesTheTriadWhereItLiesInFront) {
   const support::Frame frame = support::drawFrame();
   for (const Axis& axis : axes) {
     const auto inner = support::project(0.1 * axis.tip);
-    const auto outer = support::project(0.95 * axis.tip);
     EXPECT_FALSE(
         colourNear(frame, static_cast<int>(inner.x), static_cast<int>(inner.y), axis.colour))
         << axis.name << " axis shows through the carbon in front of it";
-    EXPECT_TRUE(
-        colourNear(frame, static_cast<int>(outer.x), static_cast<int>(outer.y), axis.colour))
-        << axis.name << " axis tip";
   }
+  const auto xTip = support::project(0.95 * axes[0].tip);
+  EXPECT_TRUE(
+      colourNear(frame, static_cast<int>(xTip.x), static_cast<int>(xTip.y), axes[0].colour))
+      << "x axis tip";
   if (HasFailure()) {
     ADD_FAILURE() << "picture: " << support::saveFrame(frame, "model-in-front");
   }

@@ -219,8 +219,7 @@ TEST_F(AxesTest, TheModelHidesTheTriadWhereItLiesInFront) {
         << axis.name << " axis shows through the carbon in front of it";
   }
   const auto xTip = support::project(0.95 * axes[0].tip);
-  EXPECT_TRUE(
-      colourNear(frame, static_cast<int>(xTip.x), static_cast<int>(xTip.y), axes[0].colour))
+  EXPECT_TRUE(colourNear(frame, static_cast<int>(xTip.x), static_cast<int>(xTip.y), axes[0].colour))
       << "x axis tip";
   if (HasFailure()) {
     ADD_FAILURE() << "picture: " << support::saveFrame(frame, "model-in-front");

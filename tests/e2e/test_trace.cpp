@@ -4,6 +4,7 @@
 #include <functional>
 #include <map>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "e2e/program.h"
@@ -34,24 +35,20 @@ std::vector<Call> dumpTrace(const std::string& trace) {
   return calls;
 }
 
-// The frames: from each glClearColor to the glGetError that follows its swap.
+// The frames: from each glClearColor up to the next one, or to the next resize, less the
+// context switches that GLUT makes between callbacks.
 std::vector<std::vector<Call>> framesOf(const std::vector<Call>& calls) {
   std::vector<std::vector<Call>> frames;
-  bool inFrame = false, swapped = false;
+  bool inFrame = false;
   for (const Call& call : calls) {
     if (call.name == "glClearColor") {
       frames.emplace_back();
       inFrame = true;
-      swapped = false;
-    }
-    if (!inFrame) {
-      continue;
-    }
-    frames.back().push_back(call);
-    if (call.name == "glXSwapBuffers") {
-      swapped = true;
-    } else if (swapped && call.name == "glGetError") {
+    } else if (call.name == "glViewport" || call.name == "glXDestroyContext") {
       inFrame = false;
+    }
+    if (inFrame && call.name != "glXMakeContextCurrent" && call.name != "glXMakeCurrent") {
+      frames.back().push_back(call);
     }
   }
   return frames;
@@ -185,6 +182,21 @@ TEST_F(TraceTest, EveryCallOfStartUpResizeAndFrameIsAsPublished) {
     EXPECT_EQ(call.text.find("GL_COLOR_MATERIAL"), std::string::npos) << call.text;
   }
 
+  // Between frames only resizes speak to GL: the key handlers make no GL call of their own.
+  const std::set<std::string> reshapeCalls = {"glViewport",    "glMatrixMode",  "glLoadIdentity",
+                                              "glMultMatrixd", "glMultMatrixf", "glTranslated"};
+  bool inFrame = false, started = false;
+  for (const Call& call : calls) {
+    if (call.name == "glClearColor") {
+      inFrame = started = true;
+    } else if (call.name == "glViewport" || call.name == "glXDestroyContext") {
+      inFrame = false;
+    }
+    if (started && !inFrame && call.name.rfind("glX", 0) != 0) {
+      EXPECT_EQ(reshapeCalls.count(call.name), 1u) << "outside any frame: " << call.text;
+    }
+  }
+
   const auto frames = framesOf(calls);
   ASSERT_GE(frames.size(), lookCount);
   // Which look a frame shows, told by its rig block and its count of cylinders.
@@ -239,19 +251,22 @@ TEST_F(TraceTest, EveryCallOfStartUpResizeAndFrameIsAsPublished) {
 }
 
 // gdb stops at nothing: it prints a line at each quadric made or freed and at each swap.
-TEST_F(TraceTest, EachFrameMakesAndFreesOneQuadricPerCylinder) {
+TEST_F(TraceTest, GdbSeesOneQuadricPerCylinderAndOneRedrawPerKey) {
   const std::string script = ::testing::TempDir() + "benzene-quadrics.gdb";
   std::ofstream(script) << "set pagination off\n"
                            "set breakpoint pending on\n"
                            "dprintf gluNewQuadric,\"quadric made\\n\"\n"
                            "dprintf gluDeleteQuadric,\"quadric freed\\n\"\n"
                            "dprintf glXSwapBuffers,\"swap\\n\"\n"
+                           "dprintf glutPostRedisplay,\"redraw asked\\n\"\n"
                            "run\n";
   runThroughLooks({"gdb", "-q", "-batch", "-x", script, "--args"});
   std::istringstream lines(standardOutput());
   std::vector<std::vector<std::string>> frames(1);
   std::string line;
+  int redrawsAsked = 0;
   while (std::getline(lines, line)) {
+    redrawsAsked += line == "redraw asked";
     if (line == "swap") {
       frames.emplace_back();
     } else if (line.rfind("quadric", 0) == 0) {
@@ -259,6 +274,7 @@ TEST_F(TraceTest, EachFrameMakesAndFreesOneQuadricPerCylinder) {
     }
   }
   frames.pop_back();  // after the last swap: nothing
+  EXPECT_EQ(redrawsAsked, 3) << "one redraw asked for by each of o, Enter and Up; none by Esc";
   ASSERT_GE(frames.size(), lookCount);
   // Thick bonds draw 12 cylinders, alternating bonds 15; all but the first look alternate.
   expectLooksInOrder(frames.size(), 2, [&](std::size_t f) {

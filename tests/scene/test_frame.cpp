@@ -1,5 +1,6 @@
 // The camera, the frame sequence and the lighting rig, read back from the real GL context.
 #include <cmath>
+#include <vector>
 
 #include "app/view_state.h"
 #include "scene/frame.h"
@@ -29,6 +30,25 @@ void expectMatrixNear(const Mat4& expected, const Mat4& observed, const char* wh
     EXPECT_NEAR(observed[i], expected[i], matrixTolerance * (1.0 + std::fabs(expected[i])))
         << what << " element " << i;
   }
+}
+
+// What the window starts with: the one-time render state, lighting not yet on.
+TEST_F(FrameTest, StartUpStateIsSetOnce) {
+  for (GLenum cap : {GL_DEPTH_TEST, GL_NORMALIZE, GL_AUTO_NORMAL, GL_CULL_FACE}) {
+    EXPECT_TRUE(glIsEnabled(cap)) << "capability 0x" << std::hex << cap;
+  }
+  EXPECT_FALSE(glIsEnabled(GL_COLOR_MATERIAL));
+  GLint depthFunc = 0;
+  glGetIntegerv(GL_DEPTH_FUNC, &depthFunc);
+  EXPECT_EQ(depthFunc, GL_LESS);
+  GLfloat ambient[4];
+  glGetFloatv(GL_LIGHT_MODEL_AMBIENT, ambient);
+  EXPECT_EQ(std::vector<float>(ambient, ambient + 4), (std::vector<float>{0, 0, 0, 1}));
+  GLint doubleBuffered = 0, depthBits = 0;
+  glGetIntegerv(GL_DOUBLEBUFFER, &doubleBuffered);
+  glGetIntegerv(GL_DEPTH_BITS, &depthBits);
+  EXPECT_TRUE(doubleBuffered);
+  EXPECT_GT(depthBits, 0);
 }
 
 struct ReshapeCase {

@@ -55,7 +55,8 @@ std::set<Window> titledWindows(Display* display) {
   return found;
 }
 
-pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd) {
+pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd,
+            char** environment = environ) {
   std::vector<char*> argv;
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -71,7 +72,7 @@ pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd) {
     posix_spawn_file_actions_adddup2(&actions, errFd, STDERR_FILENO);
   }
   pid_t pid = -1;
-  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  const int failed = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environment);
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
 }
@@ -106,7 +107,84 @@ int run(const std::vector<std::string>& command) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Finished runBenzene(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, double seconds) {
+  std::vector<std::string> variables;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string variable = *e;
+    bool replaced = false;
+    for (const std::string& change : environment) {
+      replaced |=
+          variable.substr(0, variable.find('=') + 1) == change.substr(0, change.find('=') + 1);
+    }
+    if (!replaced) {
+      variables.push_back(variable);
+    }
+  }
+  variables.insert(variables.end(), environment.begin(), environment.end());
+  std::vector<char*> envp;
+  for (std::string& v : variables) {
+    envp.push_back(v.data());
+  }
+  envp.push_back(nullptr);
+
+  Finished finished;
+  int out[2], err[2];
+  if (pipe(out) != 0 || pipe(err) != 0) {
+    ADD_FAILURE() << "no pipes";
+    return finished;
+  }
+  std::vector<std::string> command = {BENZENE_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  const auto begin = Clock::now();
+  const pid_t pid = spawn(command, out[1], err[1], envp.data());
+  close(out[1]);
+  close(err[1]);
+  int status = 0;
+  for (;;) {
+    pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+    poll(fds, 2, 20);
+    char chunk[4096];
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].revents & (POLLIN | POLLHUP)) {
+        const ssize_t n = read(fds[i].fd, chunk, sizeof chunk);
+        if (n > 0) {
+          (i == 0 ? finished.out : finished.err).append(chunk, static_cast<std::size_t>(n));
+        }
+      }
+    }
+    if (waitpid(pid, &status, WNOHANG) == pid) {
+      break;
+    }
+    if (since(begin) > seconds) {
+      finished.timedOut = true;
+      kill(pid, SIGKILL);
+      waitpid(pid, &status, 0);
+      break;
+    }
+  }
+  finished.seconds = since(begin);
+  for (int fd : {out[0], err[0]}) {
+    char chunk[4096];
+    for (ssize_t n; (n = read(fd, chunk, sizeof chunk)) > 0;) {
+      (fd == out[0] ? finished.out : finished.err).append(chunk, static_cast<std::size_t>(n));
+    }
+    close(fd);
+  }
+  finished.status.exited = WIFEXITED(status);
+  finished.status.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  finished.status.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  return finished;
+}
+
+namespace {
+// A window can go away while it is being looked at (the program quits); the request that
+// finds it gone fails, and that is no reason to end the test process.
+int ignoreXError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 void ProgramTest::SetUp() {
+  XSetErrorHandler(ignoreXError);
   display_ = XOpenDisplay(nullptr);
   ASSERT_NE(display_, nullptr)
       << "no X server: run the tests on one (the test command starts Xvfb)";
@@ -132,6 +210,18 @@ void ProgramTest::TearDown() {
 
 void ProgramTest::start(const std::vector<std::string>& prefix,
                         const std::vector<std::string>& arguments, double timeoutSeconds) {
+  for (int* fd : {&outFd_, &errFd_}) {
+    if (*fd >= 0) {
+      close(*fd);
+      *fd = -1;
+    }
+  }
+  window_ = 0;
+  reaped_ = false;
+  frames_ = 0;
+  out_.clear();
+  err_.clear();
+  status_ = ExitStatus{};
   const std::set<Window> before = titledWindows(display_);
   int out[2], err[2];
   ASSERT_EQ(pipe(out), 0);
@@ -299,6 +389,14 @@ std::string ProgramTest::drain(int& fd, std::string& buffer) {
     buffer.append(chunk, static_cast<std::size_t>(n));
   }
   return buffer;
+}
+
+ExitStatus ProgramTest::quit() {
+  press({"Escape"});
+  const ExitStatus status = waitForExit();
+  damage_ = 0;  // went with the window
+  XSync(display_, False);
+  return status;
 }
 
 std::string ProgramTest::standardOutput() { return drain(outFd_, out_); }

@@ -7,6 +7,7 @@
 
 #include <X11/Xlib.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <string>
 #include <vector>
@@ -60,6 +61,9 @@ class ProgramTest : public ::testing::Test {
   std::string standardOutput();
   std::string standardError();
 
+  // Presses Esc and waits for the program to end, so that another can be started.
+  ExitStatus quit();
+
   // Window-manager close: the WM_DELETE_WINDOW message that a window manager sends.
   void sendDeleteWindow();
   void resize(int width, int height);
@@ -85,5 +89,16 @@ class ProgramTest : public ::testing::Test {
 
 // Runs a command to its end and returns its exit code.
 int run(const std::vector<std::string>& command);
+
+// Runs the benzene binary with `arguments` and `environment` changes ("NAME=value") to its end,
+// or kills it after `seconds`.
+struct Finished {
+  ExitStatus status;
+  bool timedOut = false;
+  double seconds = 0;
+  std::string out, err;
+};
+Finished runBenzene(const std::vector<std::string>& arguments,
+                    const std::vector<std::string>& environment, double seconds);
 
 }  // namespace e2e

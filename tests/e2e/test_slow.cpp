@@ -1,0 +1,99 @@
+// The long runs: the real program's memory over ten thousand frames, and valgrind's memcheck
+// through every look. Labelled slow; `ctest -LE slow` leaves them out.
+#include <fstream>
+#include <iostream>
+#include <regex>
+#include <sstream>
+
+#include "e2e/program.h"
+
+namespace e2e {
+namespace {
+
+using SlowTest = ProgramTest;
+
+bool running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
+
+// Each frame makes and frees its quadrics, so the process does not grow: after the first hundred
+// frames, 10,000 more leave its resident size within 1 MiB.
+TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
+  start();
+  auto drawFrames = [this](int count) {
+    for (int i = 0; i < count; ++i) {
+      const int frames = framesShown();
+      // An exposure from the server makes GLUT redraw.
+      XClearArea(display_, window_, 0, 0, 0, 0, True);
+      XFlush(display_);
+      while (framesShown() == frames) {
+        ASSERT_TRUE(running(pid_));
+      }
+    }
+  };
+  drawFrames(100);
+  const long warm = residentKilobytes();
+  drawFrames(10000);
+  const long soaked = residentKilobytes();
+  RecordProperty("rss_kib_after_100", static_cast<int>(warm));
+  RecordProperty("rss_kib_after_10100", static_cast<int>(soaked));
+  std::cout << "resident size: " << warm << " KiB after 100 frames, " << soaked
+            << " KiB after 10,100\n";
+  EXPECT_LE(soaked - warm, 1024);
+  EXPECT_EQ(quit().code, 0);
+}
+
+// valgrind's memcheck over the real binary through every look: no invalid access and no lost
+// block allocated under the program's own drawing or input code.
+TEST_F(SlowTest, MemcheckFindsNothingInTheProgramsOwnCode) {
+#if defined(BENZENE_SANITIZED)
+  GTEST_SKIP() << "valgrind cannot run a sanitized build";
+#endif
+  const std::string log = ::testing::TempDir() + "benzene-memcheck.log";
+  start({"valgrind", "--leak-check=full", "--num-callers=50", "--smc-check=all-non-file",
+         "--log-file=" + log},
+        {}, 180.0);
+  for (const char* key : {"space", "space", "Return", "o", "Up", "Left", "Prior"}) {
+    const Picture before = snapshot();
+    press({key});
+    waitForChangeFrom(before, 120.0);
+  }
+  press({"Escape"});
+  const ExitStatus status = waitForExit(180.0);
+  EXPECT_EQ(status.code, 0);
+
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  // Blocks of the report, one per error or leak, split at the blank lines.
+  const std::string report = text.str();
+  ASSERT_NE(report.find("ERROR SUMMARY"), std::string::npos) << "no memcheck report in " << log;
+  std::istringstream lines(report);
+  std::string line, block;
+  std::vector<std::string> blocks;
+  while (std::getline(lines, line)) {
+    const std::size_t mark = line.find("== ");
+    const std::string body = mark == std::string::npos ? line : line.substr(mark + 3);
+    if (body.empty()) {
+      if (!block.empty()) {
+        blocks.push_back(block);
+      }
+      block.clear();
+    } else {
+      block += body + "\n";
+    }
+  }
+  const std::regex ownCode(R"(\((input|axes|benzene|frame|render_state|view_state)\.cpp:)");
+  for (const std::string& b : blocks) {
+    const bool invalid = b.rfind("Invalid", 0) == 0 || b.rfind("Conditional jump", 0) == 0 ||
+                         b.rfind("Use of uninitialised", 0) == 0 ||
+                         b.find("Mismatched free") != std::string::npos;
+    const bool lost = b.find("are definitely lost") != std::string::npos ||
+                      b.find("are indirectly lost") != std::string::npos ||
+                      b.find("are possibly lost") != std::string::npos;
+    if ((invalid || lost) && std::regex_search(b, ownCode)) {
+      ADD_FAILURE() << "memcheck, through the program's own code:\n" << b;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace e2e

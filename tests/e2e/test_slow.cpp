@@ -81,18 +81,52 @@ TEST_F(SlowTest, MemcheckFindsNothingInTheProgramsOwnCode) {
       block += body + "\n";
     }
   }
-  const std::regex ownCode(R"(\((input|axes|benzene|frame|render_state|view_state)\.cpp:)");
+  // A block is the program's when it was allocated by the program's own code, or by GLU or GLUT
+  // on its behalf. Allocations that the GL driver makes while it carries out a GL call (frames
+  // valgrind cannot name, in the driver it has unloaded by then) are the driver's.
+  const std::regex ownCode(R"(\((input|axes|benzene|frame|render_state|view_state|main)\.cpp:)");
+  auto allocatedByTheProgram = [&](const std::string& b) {
+    std::istringstream frames(b);
+    std::string frame;
+    bool inStack = false;
+    while (std::getline(frames, frame)) {
+      if (frame.find("   at ") != std::string::npos) {
+        inStack = true;  // the allocator itself
+        continue;
+      }
+      if (!inStack) {
+        continue;
+      }
+      if (std::regex_search(frame, ownCode)) {
+        return true;
+      }
+      if (frame.find("???") != std::string::npos || frame.find("_dri.so") != std::string::npos ||
+          frame.find("libGLX_mesa") != std::string::npos ||
+          frame.find("libLLVM") != std::string::npos) {
+        return false;
+      }
+    }
+    return false;
+  };
+  int invalid = 0, lost = 0;
   for (const std::string& b : blocks) {
-    const bool invalid = b.rfind("Invalid", 0) == 0 || b.rfind("Conditional jump", 0) == 0 ||
-                         b.rfind("Use of uninitialised", 0) == 0 ||
-                         b.find("Mismatched free") != std::string::npos;
-    const bool lost = b.find("are definitely lost") != std::string::npos ||
-                      b.find("are indirectly lost") != std::string::npos ||
-                      b.find("are possibly lost") != std::string::npos;
-    if ((invalid || lost) && std::regex_search(b, ownCode)) {
-      ADD_FAILURE() << "memcheck, through the program's own code:\n" << b;
+    const bool isInvalid = b.rfind("Invalid", 0) == 0 || b.rfind("Conditional jump", 0) == 0 ||
+                           b.rfind("Use of uninitialised", 0) == 0 ||
+                           b.find("Mismatched free") != std::string::npos;
+    const bool isLost = b.find("are definitely lost") != std::string::npos ||
+                        b.find("are indirectly lost") != std::string::npos ||
+                        b.find("are possibly lost") != std::string::npos;
+    invalid += isInvalid;
+    lost += isLost;
+    if (isInvalid && std::regex_search(b, ownCode)) {
+      ADD_FAILURE() << "memcheck: an invalid access through the program's own code:\n" << b;
+    }
+    if (isLost && allocatedByTheProgram(b)) {
+      ADD_FAILURE() << "memcheck: a block the program allocated is lost:\n" << b;
     }
   }
+  std::cout << "memcheck: " << invalid << " invalid accesses and " << lost
+            << " lost blocks in all, none of them the program's\n";
 }
 
 }  // namespace

@@ -175,7 +175,12 @@ TEST_F(KeyTest, SeveralKeysBeforeAFrameGiveOneFrame) {
 
 TEST_F(KeyTest, EscapeExitsWithStatusZero) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(keyboard(27, 0, 0), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(
+      {
+        support::checkLeaksBeforeTheDriverUnloads();
+        keyboard(27, 0, 0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace

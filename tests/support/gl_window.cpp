@@ -11,6 +11,13 @@
 #include <cstdlib>
 #include <sstream>
 
+#if defined(BENZENE_SANITIZED) && defined(__has_include)
+#if __has_include(<sanitizer/lsan_interface.h>)
+#include <sanitizer/lsan_interface.h>
+#define BENZENE_EARLY_LEAK_CHECK 1
+#endif
+#endif
+
 #include "app/render_state.h"
 #include "app/view_state.h"
 #include "scene/frame.h"
@@ -217,6 +224,13 @@ std::string captureStdout(const std::function<void()>& body) {
   }
   std::fclose(sink);
   return text.str();
+}
+
+void checkLeaksBeforeTheDriverUnloads() {
+#if defined(BENZENE_EARLY_LEAK_CHECK)
+  // Exit handlers run last registered first: this one runs before the driver's own.
+  std::atexit([] { __lsan_do_leak_check(); });
+#endif
 }
 
 std::array<double, 16> modelviewMatrix() {

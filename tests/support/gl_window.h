@@ -73,6 +73,10 @@ WindowPoint project(const std::array<double, 3>& point);
 // Runs `body` with standard output sent to a file and returns what it printed.
 std::string captureStdout(const std::function<void()>& body);
 
+// In the sanitizer build, makes the leak check run at exit before the GL driver unloads itself,
+// while its allocations can still be named and suppressed. Does nothing in other builds.
+void checkLeaksBeforeTheDriverUnloads();
+
 std::array<double, 16> modelviewMatrix();
 int modelviewDepth();
 

@@ -187,12 +187,18 @@ TEST_F(PixelTest, WireframeShowsOutlinesWithGaps) {
   }
 }
 
-TEST_F(PixelTest, SameStateGivesTheSamePicture) {
-  for (const ViewState& state : {ViewState{1, 0, 0, 0, 0, 0}, ViewState{0, 1, 1, 12, 34, 56}}) {
+TEST_F(PixelTest, SameStateGivesTheSamePictureInEveryLook) {
+  const ViewState states[] = {{1, 0, 0, 0, 0, 0},
+                              {0, 0, 0, 0, 0, 0},
+                              {1, 1, 0, 0, 0, 0},
+                              {1, 0, 1, 0, 0, 0},
+                              {0, 1, 1, 12.0f, -34.0f, 56.0f}};
+  for (const ViewState& state : states) {
     viewState = state;
     const support::Frame first = support::drawFrame();
     const support::Frame second = support::drawFrame();
-    EXPECT_TRUE(first == second);
+    EXPECT_TRUE(first == second) << "fill " << state.fillPolygons << ", lights "
+                                 << state.colouredLights << ", bonds " << state.alternateBonds;
   }
 }
 

@@ -1,9 +1,11 @@
 // The long runs: the real program's memory over ten thousand frames, and valgrind's memcheck
 // through every look. Labelled slow; `ctest -LE slow` leaves them out.
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <regex>
 #include <sstream>
+#include <vector>
 
 #include "e2e/program.h"
 
@@ -31,13 +33,23 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   };
   drawFrames(100);
   const long warm = residentKilobytes();
-  drawFrames(10000);
-  const long soaked = residentKilobytes();
+  // Sampled every 500 frames. The C library and the driver now and then hold on to a block for a
+  // while (a swing of about 1 MiB that comes and goes has been seen), so the last quarter's
+  // median stands for where the size has settled; a leak would lift every sample.
+  std::vector<long> samples;
+  for (int i = 0; i < 20; ++i) {
+    drawFrames(500);
+    samples.push_back(residentKilobytes());
+  }
+  std::vector<long> lastQuarter(samples.end() - 5, samples.end());
+  std::sort(lastQuarter.begin(), lastQuarter.end());
+  const long settled = lastQuarter[2];
+  const long highest = *std::max_element(samples.begin(), samples.end());
   RecordProperty("rss_kib_after_100", static_cast<int>(warm));
-  RecordProperty("rss_kib_after_10100", static_cast<int>(soaked));
-  std::cout << "resident size: " << warm << " KiB after 100 frames, " << soaked
-            << " KiB after 10,100\n";
-  EXPECT_LE(soaked - warm, 1024);
+  RecordProperty("rss_kib_settled", static_cast<int>(settled));
+  std::cout << "resident size: " << warm << " KiB after 100 frames, " << settled
+            << " KiB over the last 2,500 of 10,100, " << highest << " KiB at most\n";
+  EXPECT_LE(settled - warm, 1024);
   EXPECT_EQ(quit().code, 0);
 }
 

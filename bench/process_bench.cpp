@@ -206,6 +206,8 @@ int main(int argc, char** argv) {
   XDamageCreate(display, b.window, XDamageReportRawRectangles);
   XSync(display, False);
   runQuietly({"xdotool", "windowfocus", "--sync", std::to_string(b.window)});
+  // Whatever the focus change itself brings is counted apart from the keys.
+  const int focusFrames = framesOver(0.5);
   constexpr int keys = 20;
   int handledFrames = 0, ignoredFrames = 0;
   for (int i = 0; i < keys; ++i) {
@@ -240,6 +242,7 @@ int main(int argc, char** argv) {
   std::printf("| Resident size after start (MiB) | %.1f | | |\n", rssStart / 1024.0);
   std::printf("| Resident size after %d more frames (MiB) | %.1f | | %+ld KiB |\n", soakFrames,
               rssSoaked / 1024.0, rssSoaked - rssStart);
+  std::printf("| Frames on taking the keyboard focus | %d | | |\n", focusFrames);
   std::printf("| Frames for %d handled keys, 0.1 s apart | %d | | goal %d |\n", keys, handledFrames,
               keys);
   std::printf("| Frames for %d ignored keys, 0.1 s apart | %d | | goal 0 |\n", keys, ignoredFrames);

@@ -15,7 +15,7 @@ echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
   "$(glxinfo -B 2>/dev/null | grep -m1 'OpenGL renderer' || true)"
 xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp" bash -c "
   glxinfo -B | grep -m1 'OpenGL renderer string' || true
-  '$build/bench/frame_bench' --benchmark_min_time=2 --benchmark_repetitions=3 \
+  '$build/bench/frame_bench' --benchmark_color=false --benchmark_min_time=2 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true
   echo
   '$build/bench/process_bench' 7

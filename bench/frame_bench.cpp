@@ -4,6 +4,8 @@
 #include <GL/freeglut.h>
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <map>
 #include <string>
@@ -107,6 +109,8 @@ void listFrame(benchmark::State& state, GLuint list) {
 // Prints, after the usual table, each look's frame time over its floor's.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that the tables can go into a file as they are.
+  RatioReporter() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     // With repetitions, the median of them; otherwise the one run.

@@ -3,7 +3,7 @@
 # otherwise saying exactly what to install.
 
 buildPackages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
-runPackages=(libgl1-mesa-dri xvfb xauth x11-apps xdotool imagemagick)
+runPackages=(libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool imagemagick)
 testPackages=(libgtest-dev libxdamage-dev apitrace gdb valgrind mesa-utils libbenchmark-dev
   desktop-file-utils dpkg-dev file)
 

@@ -258,9 +258,9 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
     sleepSeconds(0.01);
   }
   ASSERT_GT(framesShown(), 0) << "the window never showed a frame";
+  // Taking the focus can bring an exposure, and so a frame: let it pass before the test begins.
+  ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}), 0);
   waitUntilQuiet();
-  const std::string focus = std::to_string(window_);
-  ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", focus}), 0);
 }
 
 void ProgramTest::countDamage() {

@@ -12,7 +12,7 @@ cmake --build "$build" --target benzene >/dev/null
 mkdir -p "$top/docs"
 
 displayFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$displayFile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$displayFile" 2>/dev/null &
 xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayFile"' EXIT
 for _ in $(seq 100); do [ -s "$displayFile" ] && break; sleep 0.1; done

@@ -17,7 +17,7 @@ fi
 echo "benzene: no display; running on a private virtual display (Xvfb) to take a picture" >&2
 shot="${TMPDIR:-/tmp}/benzene-first-frame.png"
 displayFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$displayFile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$displayFile" 2>/dev/null &
 xvfb=$!
 benzene=""
 cleanUp() {

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -186,8 +187,9 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 void ProgramTest::SetUp() {
   XSetErrorHandler(ignoreXError);
   display_ = XOpenDisplay(nullptr);
-  ASSERT_NE(display_, nullptr)
-      << "no X server: run the tests on one (the test command starts Xvfb)";
+  ASSERT_NE(display_, nullptr) << "cannot open the X display \"" << XDisplayName(nullptr) << "\" ("
+                               << std::strerror(errno)
+                               << "): run the tests on one (the test command starts Xvfb)";
   int errorBase = 0;
   ASSERT_TRUE(XDamageQueryExtension(display_, &damageEvent_, &errorBase))
       << "the X server has no DAMAGE extension";

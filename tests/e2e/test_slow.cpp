@@ -49,8 +49,14 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   RecordProperty("rss_kib_settled", static_cast<int>(settled));
   std::cout << "resident size: " << warm << " KiB after 100 frames, " << settled
             << " KiB over the last 2,500 of 10,100, " << highest << " KiB at most\n";
+#if defined(BENZENE_SANITIZED)
+  // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
+  // resident size says nothing here, while the frames still run under its checks.
+  (void)settled;
+#else
   EXPECT_LE(settled - warm, 1024);
-  EXPECT_EQ(quit().code, 0);
+#endif
+  EXPECT_EQ(quit().code, 0) << standardError();
 }
 
 // valgrind's memcheck over the real binary through every look: no invalid access and no lost

@@ -28,7 +28,7 @@ const GLfloat clearColour[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const GLfloat white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
 const GLfloat black[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 
-// Yellow point light below the ring, fading with the square of the distance.
+// Yellow point light close to the ring, by carbon 5, fading with the square of the distance.
 const GLfloat yellowPosition[4] = {1.0f, -1.0f, 1.0f, 1.0f};
 const GLfloat yellowDiffuse[4] = {1.0f, 1.0f, 0.0f, 1.0f};
 constexpr GLfloat yellowConstantAttenuation = 0.0f;

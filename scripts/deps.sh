@@ -1,4 +1,4 @@
-# Sourced by run.sh and test.sh: makes sure the Debian packages a step needs are installed,
+# Sourced by the scripts beside it. Makes sure the Debian packages a step needs are installed,
 # installing what is missing when it can (as root, or through sudo without a password) and
 # otherwise saying exactly what to install.
 
@@ -36,4 +36,24 @@ ensurePackages() {
   "${asRoot[@]}" apt-get update -qq >&2
   DEBIAN_FRONTEND=noninteractive "${asRoot[@]}" apt-get install -y -qq --no-install-recommends \
     "${missing[@]}" >&2
+}
+
+# Starts a private virtual X server (Xvfb) on a free display number, exports DISPLAY for it and
+# leaves its process id in xvfbPid. -noreset keeps it from resetting, and dropping connections,
+# whenever its last client leaves.
+startPrivateDisplay() {
+  local displayFile
+  displayFile=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$displayFile" 2>/dev/null &
+  xvfbPid=$!
+  for _ in $(seq 100); do [ -s "$displayFile" ] && break; sleep 0.1; done
+  export DISPLAY=":$(head -n 1 "$displayFile")"
+  rm -f "$displayFile"
+}
+
+# Builds the viewer alone, for running it, into build-viewer/.
+buildViewer() {
+  viewerBuild="$top/build-viewer"
+  cmake -S "$top" -B "$viewerBuild" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build "$viewerBuild" --target benzene -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
 }

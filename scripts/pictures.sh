@@ -6,23 +6,17 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
 ensurePackages "${buildPackages[@]}" "${runPackages[@]}"
 
-build="$top/build-viewer"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target benzene >/dev/null
+buildViewer
 mkdir -p "$top/docs"
-
-displayFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$displayFile" 2>/dev/null &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true; rm -f "$displayFile"' EXIT
-for _ in $(seq 100); do [ -s "$displayFile" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$displayFile")"
+xvfbPid=""
+trap '[ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true' EXIT
+startPrivateDisplay
 
 # One fresh viewer per look: the keys that lead to it, then a picture once it has drawn.
 shoot() {
   local name=$1
   shift
-  "$build/benzene" &
+  "$viewerBuild/benzene" &
   local viewer=$!
   local window
   window=$(timeout 20 xdotool search --sync --name "^Une molecule de benzene eclairee$" | head -n 1)

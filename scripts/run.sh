@@ -6,30 +6,24 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
 
 ensurePackages "${buildPackages[@]}" "${runPackages[@]}"
-build="$top/build-viewer"
-cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build "$build" --target benzene -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+buildViewer
 
 if [ -n "${DISPLAY:-}" ] && xdpyinfo >/dev/null 2>&1; then
-  exec "$build/benzene" "$@"
+  exec "$viewerBuild/benzene" "$@"
 fi
 
 echo "benzene: no display; running on a private virtual display (Xvfb) to take a picture" >&2
 shot="${TMPDIR:-/tmp}/benzene-first-frame.png"
-displayFile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$displayFile" 2>/dev/null &
-xvfb=$!
 benzene=""
+xvfbPid=""
 cleanUp() {
   [ -n "$benzene" ] && kill "$benzene" 2>/dev/null || true
-  kill "$xvfb" 2>/dev/null || true
-  rm -f "$displayFile"
+  [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
 }
 trap cleanUp EXIT
-for _ in $(seq 100); do [ -s "$displayFile" ] && break; sleep 0.1; done
-export DISPLAY=":$(head -n 1 "$displayFile")"
+startPrivateDisplay
 
-"$build/benzene" "$@" &
+"$viewerBuild/benzene" "$@" &
 benzene=$!
 window=$(timeout 20 xdotool search --sync --name "^Une molecule de benzene eclairee$" | head -n 1)
 # The window is mapped: wait until its first frame is on it, then keep that picture.

@@ -57,6 +57,7 @@ class ProgramTest : public ::testing::Test {
   int framesShown();
 
   ExitStatus waitForExit(double seconds = 10.0);
+  bool running() const { return !reaped_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
   // What the program wrote, read after it has ended.
   std::string standardOutput();
   std::string standardError();

@@ -12,8 +12,6 @@ namespace {
 
 using ReliabilityTest = ProgramTest;
 
-bool running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
-
 TEST_F(ReliabilityTest, ResizeStormKeepsDrawingAndComesBackToTheFirstPicture) {
   start();
   const Picture initial = snapshot();
@@ -27,7 +25,7 @@ TEST_F(ReliabilityTest, ResizeStormKeepsDrawingAndComesBackToTheFirstPicture) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
     const int frames = framesShown();
     resize(size.width, size.height);
-    ASSERT_TRUE(running(pid_));
+    ASSERT_TRUE(running());
     EXPECT_GT(framesShown(), frames) << "no frame after the resize";
   }
   EXPECT_TRUE(waitForPicture(initial)) << "300x300 again is not the first picture";
@@ -84,7 +82,7 @@ TEST_F(ReliabilityTest, TenThousandMeaninglessKeysChangeNothingAndDrawNothing) {
   // The state is untouched too: one Space gives the plain wireframe picture.
   press({"space"});
   EXPECT_TRUE(waitForPicture(wireframe));
-  ASSERT_TRUE(running(pid_));
+  ASSERT_TRUE(running());
 }
 
 // Thousands of handled keys as fast as X delivers them: 1080 Up (three whole turns) and 1001 o

@@ -14,8 +14,6 @@ namespace {
 
 using SlowTest = ProgramTest;
 
-bool running(pid_t pid) { return waitpid(pid, nullptr, WNOHANG) == 0; }
-
 // Each frame makes and frees its quadrics, so the process does not grow: after the first hundred
 // frames, 10,000 more leave its resident size within 1 MiB.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
@@ -27,7 +25,7 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
       XClearArea(display_, window_, 0, 0, 0, 0, True);
       XFlush(display_);
       while (framesShown() == frames) {
-        ASSERT_TRUE(running(pid_));
+        ASSERT_TRUE(running());
       }
     }
   };

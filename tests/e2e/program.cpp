@@ -340,6 +340,13 @@ Picture ProgramTest::waitForChangeFrom(const Picture& reference, double seconds)
   return snapshot();
 }
 
+bool ProgramTest::lookOfSwitch(const std::string& key, const Picture& initial, Picture& look) {
+  press({key});
+  look = waitForChangeFrom(initial);
+  press({key});
+  return waitForPicture(initial);
+}
+
 void ProgramTest::waitUntilQuiet(double quietSeconds, double seconds) {
   const auto begin = Clock::now();
   int frames = framesShown();

@@ -50,6 +50,9 @@ class ProgramTest : public ::testing::Test {
   // Polls the window until its picture is (or is not) `reference`.
   bool waitForPicture(const Picture& reference, double seconds = 10.0);
   Picture waitForChangeFrom(const Picture& reference, double seconds = 10.0);
+  // Presses a switch key to find the look it gives, and again to switch it back: returns whether
+  // the window came back to `initial`, with the look left in `look`.
+  bool lookOfSwitch(const std::string& key, const Picture& initial, Picture& look);
   // Waits until the window has shown no new frame for `quietSeconds`.
   void waitUntilQuiet(double quietSeconds = 0.3, double seconds = 20.0);
 

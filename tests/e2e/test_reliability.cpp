@@ -69,10 +69,8 @@ std::vector<std::string> meaninglessKeys(std::size_t count) {
 TEST_F(ReliabilityTest, TenThousandMeaninglessKeysChangeNothingAndDrawNothing) {
   start();
   const Picture initial = snapshot();
-  press({"space"});
-  const Picture wireframe = waitForChangeFrom(initial);
-  press({"space"});
-  ASSERT_TRUE(waitForPicture(initial));
+  Picture wireframe;
+  ASSERT_TRUE(lookOfSwitch("space", initial, wireframe));
   const int frames = framesShown();
 
   press(meaninglessKeys(10000));
@@ -90,10 +88,8 @@ TEST_F(ReliabilityTest, TenThousandMeaninglessKeysChangeNothingAndDrawNothing) {
 TEST_F(ReliabilityTest, FloodOfHandledKeysEndsInTheStateTheyAddUpTo) {
   start();
   const Picture initial = snapshot();
-  press({"o"});
-  const Picture alternating = waitForChangeFrom(initial);
-  press({"o"});
-  ASSERT_TRUE(waitForPicture(initial));
+  Picture alternating;
+  ASSERT_TRUE(lookOfSwitch("o", initial, alternating));
   const int frames = framesShown();
 
   std::vector<std::string> keys;

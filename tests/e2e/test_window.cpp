@@ -67,10 +67,8 @@ TEST_F(WindowTest, EachSwitchChangesThePictureAndASecondPressRestoresIt) {
 TEST_F(WindowTest, IgnoredKeysLeaveThePictureAlone) {
   start();
   const Picture initial = snapshot();
-  press({"space"});
-  const Picture wireframe = waitForChangeFrom(initial);
-  press({"space"});
-  ASSERT_TRUE(waitForPicture(initial));
+  Picture wireframe;
+  ASSERT_TRUE(lookOfSwitch("space", initial, wireframe));
   const int framesBefore = framesShown();
 
   press({"a", "O", "shift+o", "F1", "F12", "Home", "End", "Insert", "Tab", "BackSpace", "Delete",

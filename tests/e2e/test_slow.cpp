@@ -14,10 +14,19 @@ namespace {
 
 using SlowTest = ProgramTest;
 
+// The C library's allocator, pinned at its default policy. By default glibc raises its mmap
+// threshold to the size of the largest mapped block yet freed, and its trim threshold to twice
+// that. The driver frees its first half-megabyte vertex buffers within a few hundred frames, and
+// from then on the heap keeps up to a megabyte or two that it would otherwise hand back: a
+// one-off step in the resident size that differs from run to run (0.8 to 2.1 MiB seen) and says
+// nothing of what the program holds. Setting the threshold, here to its default of 128 KiB,
+// turns that adaptation off, so the resident size follows the memory in use.
+constexpr const char* pinnedAllocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
+
 // Each frame makes and frees its quadrics, so the process does not grow: after the first hundred
 // frames, 10,000 more leave its resident size within 1 MiB.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
-  start();
+  start({"env", pinnedAllocator});
   auto drawFrames = [this](int count) {
     for (int i = 0; i < count; ++i) {
       const int frames = framesShown();
@@ -29,30 +38,34 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
       }
     }
   };
-  drawFrames(100);
-  const long warm = residentKilobytes();
-  // Sampled every 500 frames. The C library and the driver now and then hold on to a block for a
-  // while (a swing of about 1 MiB that comes and goes has been seen), so the last quarter's
-  // median stands for where the size has settled; a leak would lift every sample.
-  std::vector<long> samples;
-  for (int i = 0; i < 20; ++i) {
-    drawFrames(500);
+  constexpr int warmUpFrames = 100;
+  constexpr int soakFrames = 10000;
+  constexpr int framesPerSample = 100;
+  // The size after the first hundred frames is the largest of the five samples at frames 100 to
+  // 500, so that a sample caught just as the driver handed a buffer back does not set the mark
+  // low.
+  constexpr int baselineSamples = 5;
+  constexpr long toleranceKilobytes = 1024;
+
+  drawFrames(warmUpFrames);
+  std::vector<long> samples{residentKilobytes()};
+  for (int drawn = 0; drawn < soakFrames; drawn += framesPerSample) {
+    drawFrames(framesPerSample);
     samples.push_back(residentKilobytes());
   }
-  std::vector<long> lastQuarter(samples.end() - 5, samples.end());
-  std::sort(lastQuarter.begin(), lastQuarter.end());
-  const long settled = lastQuarter[2];
+  const long baseline = *std::max_element(samples.begin(), samples.begin() + baselineSamples);
   const long highest = *std::max_element(samples.begin(), samples.end());
-  RecordProperty("rss_kib_after_100", static_cast<int>(warm));
-  RecordProperty("rss_kib_settled", static_cast<int>(settled));
-  std::cout << "resident size: " << warm << " KiB after 100 frames, " << settled
-            << " KiB over the last 2,500 of 10,100, " << highest << " KiB at most\n";
+  const long lowest = *std::min_element(samples.begin(), samples.end());
+  RecordProperty("rss_kib_after_100", static_cast<int>(baseline));
+  RecordProperty("rss_kib_highest", static_cast<int>(highest));
+  std::cout << "resident size: " << baseline << " KiB after " << warmUpFrames << " frames, "
+            << lowest << " to " << highest << " KiB over the " << soakFrames << " after\n";
 #if defined(BENZENE_SANITIZED)
   // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
   // resident size says nothing here, while the frames still run under its checks.
-  (void)settled;
+  (void)highest;
 #else
-  EXPECT_LE(settled - warm, 1024);
+  EXPECT_LE(highest - baseline, toleranceKilobytes);
 #endif
   EXPECT_EQ(quit().code, 0) << standardError();
 }

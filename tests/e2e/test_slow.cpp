@@ -45,7 +45,6 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   // 500, so that a sample caught just as the driver handed a buffer back does not set the mark
   // low.
   constexpr int baselineSamples = 5;
-  constexpr long toleranceKilobytes = 1024;
 
   drawFrames(warmUpFrames);
   std::vector<long> samples{residentKilobytes()};
@@ -65,6 +64,7 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   // resident size says nothing here, while the frames still run under its checks.
   (void)highest;
 #else
+  constexpr long toleranceKilobytes = 1024;
   EXPECT_LE(highest - baseline, toleranceKilobytes);
 #endif
   EXPECT_EQ(quit().code, 0) << standardError();

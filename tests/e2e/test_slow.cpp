@@ -62,7 +62,6 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
 #if defined(BENZENE_SANITIZED)
   // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
   // resident size says nothing here, while the frames still run under its checks.
-  (void)highest;
 #else
   constexpr long toleranceKilobytes = 1024;
   EXPECT_LE(highest - baseline, toleranceKilobytes);

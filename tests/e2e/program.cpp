@@ -1,5 +1,7 @@
 #include "e2e/program.h"
 
+#include "support/driver.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xdamage.h>
@@ -14,6 +16,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <set>
 #include <thread>
@@ -110,6 +113,13 @@ int run(const std::vector<std::string>& command) {
 
 Finished runBenzene(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment, double seconds) {
+  std::vector<std::string> command = {BENZENE_BINARY};
+  command.insert(command.end(), arguments.begin(), arguments.end());
+  return runCaptured(command, environment, seconds);
+}
+
+Finished runCaptured(const std::vector<std::string>& command,
+                     const std::vector<std::string>& environment, double seconds) {
   std::vector<std::string> variables;
   for (char** e = environ; *e != nullptr; ++e) {
     const std::string variable = *e;
@@ -135,12 +145,16 @@ Finished runBenzene(const std::vector<std::string>& arguments,
     ADD_FAILURE() << "no pipes";
     return finished;
   }
-  std::vector<std::string> command = {BENZENE_BINARY};
-  command.insert(command.end(), arguments.begin(), arguments.end());
   const auto begin = Clock::now();
   const pid_t pid = spawn(command, out[1], err[1], envp.data());
   close(out[1]);
   close(err[1]);
+  if (pid < 0) {
+    ADD_FAILURE() << "could not start " << command.front();
+    close(out[0]);
+    close(err[0]);
+    return finished;
+  }
   int status = 0;
   for (;;) {
     pollfd fds[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
@@ -184,6 +198,38 @@ namespace {
 int ignoreXError(Display*, XErrorEvent*) { return 0; }
 }  // namespace
 
+namespace {
+
+// Chooses the OpenGL driver for the whole run before any program starts, and makes sure that it
+// is the one Mesa really gives a program started with this environment.
+class DriverEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    const support::GlDriver driver = support::selectGlDriver();
+    if (driver.name.empty()) {
+      return;
+    }
+    const Finished info = runCaptured({"glxinfo", "-B"}, {}, 60.0);
+    const std::string label = "OpenGL renderer string: ";
+    const std::size_t at = info.out.find(label);
+    if (at == std::string::npos) {
+      support::abortRun("glxinfo -B named no renderer:\n" + info.out + info.err);
+    }
+    const std::size_t from = at + label.size();
+    const std::string renderer = info.out.substr(from, info.out.find('\n', from) - from);
+    std::string why;
+    if (!support::isDriversRenderer(driver, renderer, why)) {
+      support::abortRun(why);
+    }
+  }
+  void TearDown() override { support::releaseGlDriver(); }
+};
+
+[[maybe_unused]] ::testing::Environment* const driverEnvironment =
+    ::testing::AddGlobalTestEnvironment(new DriverEnvironment);
+
+}  // namespace
+
 void ProgramTest::SetUp() {
   XSetErrorHandler(ignoreXError);
   display_ = XOpenDisplay(nullptr);
@@ -208,6 +254,22 @@ void ProgramTest::TearDown() {
   if (display_ != nullptr) {
     XCloseDisplay(display_);
   }
+  if (!scratch_.empty()) {
+    std::error_code ignored;
+    std::filesystem::remove_all(scratch_, ignored);
+  }
+}
+
+std::string ProgramTest::scratchPath(const std::string& name) {
+  if (scratch_.empty()) {
+    std::string pattern = ::testing::TempDir() + "benzene-e2e-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+      ADD_FAILURE() << "could not make a folder in " << ::testing::TempDir();
+      return name;
+    }
+    scratch_ = pattern;
+  }
+  return scratch_ + "/" + name;
 }
 
 void ProgramTest::start(const std::vector<std::string>& prefix,
@@ -284,6 +346,20 @@ void ProgramTest::countDamage() {
 int ProgramTest::framesShown() {
   countDamage();
   return frames_;
+}
+
+bool ProgramTest::waitForFrameCount(int count, double seconds) {
+  const auto begin = Clock::now();
+  while (framesShown() < count) {
+    if (!running() || since(begin) > seconds) {
+      return false;
+    }
+    // countDamage has emptied Xlib's queue, so the socket is all there is to wait on; the
+    // timeout only lets the loop see now and then that the program still runs.
+    pollfd connection = {ConnectionNumber(display_), POLLIN, 0};
+    poll(&connection, 1, 100);
+  }
+  return true;
 }
 
 void ProgramTest::press(const std::vector<std::string>& keys) {

@@ -58,6 +58,13 @@ class ProgramTest : public ::testing::Test {
 
   // Frames the window has shown since start, as the X server reports its damage.
   int framesShown();
+  // Sleeps on the X connection until the window has shown `count` frames since start; false if
+  // the program ended or `seconds` passed first.
+  bool waitForFrameCount(int count, double seconds = 60.0);
+
+  // A path for `name` in a folder of this test's own, made on first use and removed with the
+  // test, so that runs from two checkouts at once cannot meet.
+  std::string scratchPath(const std::string& name);
 
   ExitStatus waitForExit(double seconds = 10.0);
   bool running() const { return !reaped_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
@@ -89,6 +96,7 @@ class ProgramTest : public ::testing::Test {
   int frames_ = 0;
   bool reaped_ = false;
   ExitStatus status_;
+  std::string scratch_;
 };
 
 // Runs a command to its end and returns its exit code.
@@ -104,5 +112,8 @@ struct Finished {
 };
 Finished runBenzene(const std::vector<std::string>& arguments,
                     const std::vector<std::string>& environment, double seconds);
+// The same for any command.
+Finished runCaptured(const std::vector<std::string>& command,
+                     const std::vector<std::string>& environment, double seconds);
 
 }  // namespace e2e

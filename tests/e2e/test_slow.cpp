@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
-#include <regex>
 #include <sstream>
 #include <vector>
 
@@ -23,19 +22,22 @@ using SlowTest = ProgramTest;
 // turns that adaptation off, so the resident size follows the memory in use.
 constexpr const char* pinnedAllocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
 
-// Each frame makes and frees its quadrics, so the process does not grow: after the first hundred
-// frames, 10,000 more leave its resident size within 1 MiB.
+// Each frame makes and frees its quadrics, so the process does not grow. With the allocator
+// pinned, the settled resident size was seen to move by less than 50 KiB over 10,000 frames (40
+// KiB from lowest to highest, in three runs). The bound is four times that. A single leaked
+// quadric a frame, 24 bytes and 32 with the allocator's header, adds some 300 KiB over the
+// 9,600 frames after the baseline, and fails it.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   start({"env", pinnedAllocator});
+  // A generous bound for one frame, however busy the machine: a frame takes milliseconds.
+  constexpr double secondsPerFrame = 60.0;
   auto drawFrames = [this](int count) {
     for (int i = 0; i < count; ++i) {
       const int frames = framesShown();
       // An exposure from the server makes GLUT redraw.
       XClearArea(display_, window_, 0, 0, 0, 0, True);
       XFlush(display_);
-      while (framesShown() == frames) {
-        ASSERT_TRUE(running());
-      }
+      ASSERT_TRUE(waitForFrameCount(frames + 1, secondsPerFrame)) << "no frame for an exposure";
     }
   };
   constexpr int warmUpFrames = 100;
@@ -48,10 +50,11 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
 
   drawFrames(warmUpFrames);
   std::vector<long> samples{residentKilobytes()};
-  for (int drawn = 0; drawn < soakFrames; drawn += framesPerSample) {
+  for (int drawn = 0; drawn < soakFrames && !HasFatalFailure(); drawn += framesPerSample) {
     drawFrames(framesPerSample);
     samples.push_back(residentKilobytes());
   }
+  ASSERT_FALSE(HasFatalFailure());
   const long baseline = *std::max_element(samples.begin(), samples.begin() + baselineSamples);
   const long highest = *std::max_element(samples.begin(), samples.end());
   const long lowest = *std::min_element(samples.begin(), samples.end());
@@ -63,21 +66,165 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
   // resident size says nothing here, while the frames still run under its checks.
 #else
-  constexpr long toleranceKilobytes = 1024;
+  constexpr long toleranceKilobytes = 160;
   EXPECT_LE(highest - baseline, toleranceKilobytes);
 #endif
   EXPECT_EQ(quit().code, 0) << standardError();
 }
 
-// valgrind's memcheck over the real binary through every look: no invalid access and no lost
-// block allocated under the program's own drawing or input code.
+// One frame of a stack in a memcheck report, as valgrind prints it with full source paths.
+enum class Owner { valgrind, program, glutOrGlu, other };
+
+Owner ownerOf(const std::string& frame) {
+  if (frame.find("vg_replace_") != std::string::npos ||
+      frame.find("/vgpreload_") != std::string::npos) {
+    return Owner::valgrind;  // its own malloc, memcpy and the like, standing in for the C library's
+  }
+  if (frame.find(std::string("(") + BENZENE_SOURCE_DIR) != std::string::npos ||
+      frame.find(std::string("(in ") + BENZENE_BINARY + ")") != std::string::npos) {
+    return Owner::program;
+  }
+  if (frame.find("/libglut.so") != std::string::npos ||
+      frame.find("/libGLU.so") != std::string::npos) {
+    return Owner::glutOrGlu;
+  }
+  return Owner::other;
+}
+
+// A report: its first line, then the frames of its first stack, innermost first.
+struct Report {
+  std::string text;
+  std::vector<std::string> stack;
+};
+
+std::vector<Report> reportsIn(const std::string& log) {
+  std::vector<Report> reports;
+  std::istringstream lines(log);
+  std::string line;
+  bool inReport = false, inStack = false;
+  while (std::getline(lines, line)) {
+    const std::size_t mark = line.find("== ");
+    const std::string body = mark == std::string::npos ? line : line.substr(mark + 3);
+    if (body.empty()) {
+      inReport = inStack = false;
+      continue;
+    }
+    if (!inReport) {
+      reports.push_back({body + "\n", {}});
+      inReport = inStack = true;
+      continue;
+    }
+    reports.back().text += body + "\n";
+    const bool isFrame = body.rfind("   at ", 0) == 0 || body.rfind("   by ", 0) == 0;
+    if (inStack && isFrame) {
+      reports.back().stack.push_back(body);
+    } else if (!reports.back().stack.empty()) {
+      inStack = false;  // "Address ... was alloc'd" and its own stack follow
+    }
+  }
+  return reports;
+}
+
+bool isInvalidAccess(const Report& r) {
+  for (const char* kind : {"Invalid ", "Conditional jump", "Use of uninitialised", "Syscall param",
+                           "Mismatched free", "Source and destination overlap"}) {
+    if (r.text.rfind(kind, 0) == 0) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool isLostBlock(const Report& r) {
+  const std::string firstLine = r.text.substr(0, r.text.find('\n'));
+  return firstLine.find(" lost in loss record ") != std::string::npos;
+}
+
+// An access is the program's when its own code made it: the innermost frame, past valgrind's
+// stand-ins for the C library, is one of the program's. What a library does on a call from the
+// program, further down the stack, is the library's.
+bool accessedByTheProgram(const Report& r) {
+  for (const std::string& frame : r.stack) {
+    const Owner owner = ownerOf(frame);
+    if (owner != Owner::valgrind) {
+      return owner == Owner::program;
+    }
+  }
+  return false;
+}
+
+// A block is the program's when the program allocated it, itself or through GLU or GLUT; one
+// that the GL driver, X or the C library allocated is theirs, whoever called them.
+bool allocatedByTheProgram(const Report& r) {
+  for (const std::string& frame : r.stack) {
+    const Owner owner = ownerOf(frame);
+    if (owner != Owner::valgrind && owner != Owner::glutOrGlu) {
+      return owner == Owner::program;
+    }
+  }
+  return false;
+}
+
+TEST(MemcheckReport, BlamesTheProgramOnlyForWhatItsOwnCodeDid) {
+  const std::string own = std::string(BENZENE_SOURCE_DIR) + "scene/axes.cpp:61)";
+  const std::string log =
+      "==1== Invalid read of size 8\n"
+      "==1==    at 0x1: strncmp (string/strcmp-sse2.S:162)\n"
+      "==1==    by 0x2: is_dst (elf/dl-load.c:216)\n"
+      "==1==    by 0x3: main (" +
+      std::string(BENZENE_SOURCE_DIR) +
+      "app/main.cpp:20)\n"
+      "==1==  Address 0x4 is 9 bytes inside a block of size 15 alloc'd\n"
+      "==1==    at 0x5: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)\n"
+      "==1==    by 0x6: drawAxes() (" +
+      own +
+      "\n"
+      "==1== \n"
+      "==1== Invalid read of size 4\n"
+      "==1==    at 0x7: memcpy (vg_replace_strmem.c:1035)\n"
+      "==1==    by 0x8: drawAxes() (" +
+      own +
+      "\n"
+      "==1==  Address 0x9 is 0 bytes after a block of size 16 alloc'd\n"
+      "==1== \n"
+      "==1== 56 bytes in 1 blocks are definitely lost in loss record 1 of 3\n"
+      "==1==    at 0xa: calloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)\n"
+      "==1==    by 0xb: ??? (in /usr/lib/x86_64-linux-gnu/dri/swrast_dri.so)\n"
+      "==1==    by 0xc: drawAxes() (" +
+      own +
+      "\n"
+      "==1== \n"
+      "==1== 48 bytes in 1 blocks are definitely lost in loss record 2 of 3\n"
+      "==1==    at 0xd: malloc (in /usr/libexec/valgrind/vgpreload_memcheck-amd64-linux.so)\n"
+      "==1==    by 0xe: gluNewQuadric (in /usr/lib/x86_64-linux-gnu/libGLU.so.1.3.1)\n"
+      "==1==    by 0xf: drawBondCylinder(double, double, int, int) (" +
+      std::string(BENZENE_SOURCE_DIR) +
+      "scene/benzene.cpp:51)\n"
+      "==1== \n";
+  const std::vector<Report> reports = reportsIn(log);
+  ASSERT_EQ(reports.size(), 4u);
+  EXPECT_TRUE(isInvalidAccess(reports[0]));
+  EXPECT_EQ(reports[0].stack.size(), 3u) << "the allocation's stack is not the access's";
+  EXPECT_FALSE(accessedByTheProgram(reports[0])) << "the loader's read, though main is below it";
+  EXPECT_TRUE(accessedByTheProgram(reports[1])) << "a copy the program's own code asked for";
+  EXPECT_TRUE(isLostBlock(reports[2]));
+  EXPECT_FALSE(allocatedByTheProgram(reports[2])) << "the driver's block";
+  EXPECT_TRUE(allocatedByTheProgram(reports[3])) << "a quadric, made by GLU for the program";
+}
+
+// valgrind's memcheck over the real binary through every look: no invalid access made by the
+// program's own code and no lost block that it allocated. The loader's, the C library's and the
+// driver's known reports are suppressed, each with its reason, in the project's own file.
 TEST_F(SlowTest, MemcheckFindsNothingInTheProgramsOwnCode) {
 #if defined(BENZENE_SANITIZED)
   GTEST_SKIP() << "valgrind cannot run a sanitized build";
 #endif
-  const std::string log = ::testing::TempDir() + "benzene-memcheck.log";
+  const std::string log = scratchPath("memcheck.log");
+  // --keep-debuginfo: the driver is unloaded before the leak check, and its frames would show
+  // as ??? without it. --fullpath-after= with nothing after it gives each frame its whole path.
   start({"valgrind", "--leak-check=full", "--num-callers=50", "--smc-check=all-non-file",
-         "--log-file=" + log},
+         "--keep-debuginfo=yes", "--fullpath-after=",
+         std::string("--suppressions=") + BENZENE_VALGRIND_SUPPRESSIONS, "--log-file=" + log},
         {}, 180.0);
   for (const char* key : {"space", "space", "Return", "o", "Up", "Left", "Prior"}) {
     const Picture before = snapshot();
@@ -91,70 +238,20 @@ TEST_F(SlowTest, MemcheckFindsNothingInTheProgramsOwnCode) {
   std::ifstream in(log);
   std::stringstream text;
   text << in.rdbuf();
-  // Blocks of the report, one per error or leak, split at the blank lines.
-  const std::string report = text.str();
-  ASSERT_NE(report.find("ERROR SUMMARY"), std::string::npos) << "no memcheck report in " << log;
-  std::istringstream lines(report);
-  std::string line, block;
-  std::vector<std::string> blocks;
-  while (std::getline(lines, line)) {
-    const std::size_t mark = line.find("== ");
-    const std::string body = mark == std::string::npos ? line : line.substr(mark + 3);
-    if (body.empty()) {
-      if (!block.empty()) {
-        blocks.push_back(block);
-      }
-      block.clear();
-    } else {
-      block += body + "\n";
-    }
-  }
-  // A block is the program's when it was allocated by the program's own code, or by GLU or GLUT
-  // on its behalf. Allocations that the GL driver makes while it carries out a GL call (frames
-  // valgrind cannot name, in the driver it has unloaded by then) are the driver's.
-  const std::regex ownCode(R"(\((input|axes|benzene|frame|render_state|view_state|main)\.cpp:)");
-  auto allocatedByTheProgram = [&](const std::string& b) {
-    std::istringstream frames(b);
-    std::string frame;
-    bool inStack = false;
-    while (std::getline(frames, frame)) {
-      if (frame.find("   at ") != std::string::npos) {
-        inStack = true;  // the allocator itself
-        continue;
-      }
-      if (!inStack) {
-        continue;
-      }
-      if (std::regex_search(frame, ownCode)) {
-        return true;
-      }
-      if (frame.find("???") != std::string::npos || frame.find("_dri.so") != std::string::npos ||
-          frame.find("libGLX_mesa") != std::string::npos ||
-          frame.find("libLLVM") != std::string::npos) {
-        return false;
-      }
-    }
-    return false;
-  };
+  ASSERT_NE(text.str().find("ERROR SUMMARY"), std::string::npos) << "no memcheck report";
   int invalid = 0, lost = 0;
-  for (const std::string& b : blocks) {
-    const bool isInvalid = b.rfind("Invalid", 0) == 0 || b.rfind("Conditional jump", 0) == 0 ||
-                           b.rfind("Use of uninitialised", 0) == 0 ||
-                           b.find("Mismatched free") != std::string::npos;
-    const bool isLost = b.find("are definitely lost") != std::string::npos ||
-                        b.find("are indirectly lost") != std::string::npos ||
-                        b.find("are possibly lost") != std::string::npos;
-    invalid += isInvalid;
-    lost += isLost;
-    if (isInvalid && std::regex_search(b, ownCode)) {
-      ADD_FAILURE() << "memcheck: an invalid access through the program's own code:\n" << b;
-    }
-    if (isLost && allocatedByTheProgram(b)) {
-      ADD_FAILURE() << "memcheck: a block the program allocated is lost:\n" << b;
+  for (const Report& r : reportsIn(text.str())) {
+    if (isInvalidAccess(r)) {
+      ++invalid;
+      EXPECT_FALSE(accessedByTheProgram(r)) << "an invalid access by the program:\n" << r.text;
+    } else if (isLostBlock(r)) {
+      ++lost;
+      EXPECT_FALSE(allocatedByTheProgram(r)) << "a block the program allocated is lost:\n"
+                                             << r.text;
     }
   }
   std::cout << "memcheck: " << invalid << " invalid accesses and " << lost
-            << " lost blocks in all, none of them the program's\n";
+            << " lost blocks that no suppression covers\n";
 }
 
 }  // namespace

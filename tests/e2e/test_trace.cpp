@@ -1,5 +1,6 @@
 // The real program's calls, as apitrace records them and as gdb sees them into GLU, frame by
 // frame: the published order and counts of the start-up, the resize and every frame.
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -145,8 +146,7 @@ void expectLooksInOrder(std::size_t frames, std::size_t kinds,
 }
 
 TEST_F(TraceTest, EveryCallOfStartUpResizeAndFrameIsAsPublished) {
-  const std::string trace = ::testing::TempDir() + "benzene.trace";
-  std::remove(trace.c_str());
+  const std::string trace = scratchPath("benzene.trace");
   runThroughLooks({"apitrace", "trace", "-o", trace});
   const std::vector<Call> calls = dumpTrace(trace);
   ASSERT_FALSE(calls.empty());
@@ -241,6 +241,25 @@ TEST_F(TraceTest, EveryCallOfStartUpResizeAndFrameIsAsPublished) {
     EXPECT_EQ(count(frame, "glRotatef"), (alternate ? 33 : 30) + 3);
     EXPECT_EQ(count(frame, "glTranslatef"), alternate ? 45 : 36);
 
+    // gluCylinder draws each of its 20 stacks as one quad strip around the 20 slices: 2 x 21
+    // vertices, the seam's pair repeated to close the tube.
+    constexpr int slices = 20;
+    int strip = -1;  // vertices of the open strip, -1 outside one
+    std::vector<int> stripVertices;
+    for (const Call& call : frame) {
+      if (call.text == "glBegin(mode = GL_QUAD_STRIP)") {
+        strip = 0;
+      } else if (call.name == "glEnd" && strip >= 0) {
+        stripVertices.push_back(strip);
+        strip = -1;
+      } else if (strip >= 0 && call.name.rfind("glVertex", 0) == 0) {
+        ++strip;
+      }
+    }
+    EXPECT_EQ(std::count(stripVertices.begin(), stripVertices.end(), 2 * (slices + 1)),
+              static_cast<std::ptrdiff_t>(stripVertices.size()))
+        << "a quad strip without 2 x " << slices + 1 << " vertices";
+
     // One error poll, after the swap.
     EXPECT_EQ(count(frame, "glGetError"), 1);
     EXPECT_EQ(count(frame, "glXSwapBuffers"), 1);
@@ -252,7 +271,7 @@ TEST_F(TraceTest, EveryCallOfStartUpResizeAndFrameIsAsPublished) {
 
 // gdb stops at nothing: it prints a line at each quadric made or freed and at each swap.
 TEST_F(TraceTest, GdbSeesOneQuadricPerCylinderAndOneRedrawPerKey) {
-  const std::string script = ::testing::TempDir() + "benzene-quadrics.gdb";
+  const std::string script = scratchPath("quadrics.gdb");
   std::ofstream(script) << "set pagination off\n"
                            "set breakpoint pending on\n"
                            "dprintf gluNewQuadric,\"quadric made\\n\"\n"

@@ -94,7 +94,9 @@ TEST_F(WindowTest, ModifiersAreNotConsulted) {
   press({"alt+o"});
   EXPECT_TRUE(waitForPicture(alternating)) << "alt+o did not act as o";
   press({"o", "Up"});
-  const Picture up = waitForChangeFrom(initial);
+  // The screen shows the alternating bonds until these keys are drawn: wait for a change from
+  // that, not from the start picture, which it already differs from.
+  const Picture up = waitForChangeFrom(alternating);
   press({"shift+Down"});
   EXPECT_TRUE(waitForPicture(initial)) << "shift+Down did not act as Down";
   press({"ctrl+Up"});

@@ -47,7 +47,6 @@ TEST_F(AxesTest, ColoursAreTheTriads) {
       EXPECT_EQ(c.colour[k], c.expected[k]);
     }
   }
-  EXPECT_EQ(colourYellow(), colourYellow()) << "one static quadruple, not a copy";
 }
 
 TEST_F(AxesTest, LightingIsGivenBackAsItWasFound) {

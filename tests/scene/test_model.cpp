@@ -12,6 +12,9 @@
 namespace {
 
 using support::Vec3;
+using support::operator+;
+using support::operator-;
+using support::operator*;
 
 class ModelTest : public ::testing::Test {
  protected:
@@ -99,8 +102,10 @@ std::vector<Vec3> captureVertices(const std::function<void()>& draw, double reac
   return vertices;
 }
 
-// One pixel of the capture box, the precision of the window coordinates read back.
-double pixelOf(double reach) { return 2.0 * reach / support::windowSize; }
+// Feedback mode hands back the transformed vertices as unrounded floats, not as pixels: what
+// they lose is single-precision rounding, below 1e-6 of a model unit at these reaches. A
+// tolerance of 1e-4 holds every published size to a ten-thousandth.
+constexpr double feedbackTolerance = 1e-4;
 
 TEST_F(ModelTest, BondCylinderIsAnOpenTubeCentredOnTheOriginAlongY) {
   struct Case {
@@ -119,7 +124,7 @@ TEST_F(ModelTest, BondCylinderIsAnOpenTubeCentredOnTheOriginAlongY) {
       minR = std::min(minR, r);
       maxR = std::max(maxR, r);
     }
-    const double tolerance = 2 * pixelOf(reach);
+    const double tolerance = feedbackTolerance;
     EXPECT_NEAR(minY, -c.length / 2, tolerance) << "length " << c.length;
     EXPECT_NEAR(maxY, c.length / 2, tolerance) << "length " << c.length;
     EXPECT_NEAR(maxR, c.radius, tolerance) << "radius " << c.radius;
@@ -141,7 +146,7 @@ TEST_F(ModelTest, ModelSpansItsPublishedExtent) {
       minZ = std::min(minZ, v[2]);
       maxZ = std::max(maxZ, v[2]);
     }
-    const double tolerance = 2 * pixelOf(reach);
+    const double tolerance = feedbackTolerance;
     EXPECT_NEAR(maxRadial, 3.45, tolerance) << "alternateBonds " << alternate;
     EXPECT_NEAR(minZ, -0.5, tolerance) << "alternateBonds " << alternate;
     EXPECT_NEAR(maxZ, 0.5, tolerance) << "alternateBonds " << alternate;
@@ -159,12 +164,57 @@ TEST_F(ModelTest, UnknownStyleDrawsNoRingBond) {
       minX = std::min(minX, v[0]);
       maxX = std::max(maxX, v[0]);
     }
-    const double tolerance = 2 * pixelOf(reach);
+    const double tolerance = feedbackTolerance;
     EXPECT_NEAR(maxX, 3.45, tolerance) << "style " << style << ": the hydrogen's far side";
     if (style == BOND_THICK) {
       EXPECT_LT(minX, 1.5 - 0.4) << "the thick ring bond runs towards (1, 1.73)";
     } else {
       EXPECT_NEAR(minX, 1.5, tolerance) << "style " << style << ": the carbon's near side";
+    }
+  }
+}
+
+// The ring bond of a unit, from 0.6 to 1.4 along its length of 2, clear of both carbons (whose
+// spheres reach 0.5 along it): one thick tube of radius 0.15 on the line from carbon 0 to
+// carbon 1, one thin tube of 0.05, or two thin tubes 0.1 to either side of that line in the
+// ring's plane.
+TEST_F(ModelTest, RingBondsHaveThePublishedRadiiAndStrands) {
+  const Vec3 from = support::carbonCentre(0);
+  const Vec3 along = support::normalised(support::carbonCentre(1) - from);
+  const Vec3 outward = {along[1], -along[0], 0.0};  // in the plane, away from the ring centre
+  const struct Case {
+    int style;
+    std::vector<double> strandOffsets;
+    double radius;
+  } cases[] = {
+      {BOND_THICK, {0.0}, 0.15}, {BOND_SINGLE, {0.0}, 0.05}, {BOND_DOUBLE, {0.1, -0.1}, 0.05}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("style " + std::to_string(c.style));
+    const auto vertices = captureVertices([&c] { drawCarbonUnit(c.style); }, 4.0);
+    std::vector<int> onStrand(c.strandOffsets.size(), 0);
+    double worst = 0;
+    for (const Vec3& v : vertices) {
+      const double t = support::dot(v - from, along);
+      if (t < 0.6 || t > 1.4) {
+        continue;
+      }
+      // The distance to the nearest strand's axis.
+      double nearest = 1e9;
+      std::size_t strand = 0;
+      for (std::size_t k = 0; k < c.strandOffsets.size(); ++k) {
+        const Vec3 axisPoint = from + c.strandOffsets[k] * outward + t * along;
+        const double d = support::length(v - axisPoint);
+        if (d < nearest) {
+          nearest = d;
+          strand = k;
+        }
+      }
+      ++onStrand[strand];
+      worst = std::max(worst, std::fabs(nearest - c.radius));
+    }
+    EXPECT_LE(worst, feedbackTolerance) << "a vertex off the tube of radius " << c.radius;
+    for (std::size_t k = 0; k < onStrand.size(); ++k) {
+      EXPECT_GT(onStrand[k], 0) << "no tube at " << c.strandOffsets[k] << " from the bond line";
     }
   }
 }

@@ -4,8 +4,11 @@
 #include <GL/glx.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xdamage.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -21,6 +24,7 @@
 #include "app/render_state.h"
 #include "app/view_state.h"
 #include "scene/frame.h"
+#include "support/driver.h"
 
 namespace support {
 
@@ -32,6 +36,92 @@ void countingDisplay() {
   display();
 }
 
+// A connection of our own that watches the window. A swap reaches the X server on the driver's
+// own schedule, from another connection or thread on some drivers (zink presents from a thread
+// of its own, and its first present damages the window twice), so a frame is on screen only
+// once the server has reported it, and a report is this frame's only when every earlier swap
+// has been shown.
+Display* watcher = nullptr;
+Window watched = 0;
+int damageEventBase = 0;
+
+// A generous bound for a frame to reach the screen, which no frame of this program comes near,
+// however busy the machine.
+constexpr double patienceSeconds = 30.0;
+
+double secondsSince(std::chrono::steady_clock::time_point begin) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+}
+
+// Sleeps until the server has something for the watcher, or a little while.
+void awaitWatcher() {
+  pollfd connection = {ConnectionNumber(watcher), POLLIN, 0};
+  poll(&connection, 1, 5);
+}
+
+// Swaps in a picture the program never draws, a window of magenta (the program clears to
+// black), waits until the server shows it, and drops the damage reported so far: every earlier
+// swap is on screen by then, for swaps are shown in the order they were made.
+bool showEveryEarlierSwap() {
+  glPushAttrib(GL_COLOR_BUFFER_BIT);
+  glClearColor(1.0f, 0.0f, 1.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glPopAttrib();
+  glutSwapBuffers();
+  XFlush(glXGetCurrentDisplay());
+  constexpr unsigned long magenta = 0xff00ff;
+  const auto begin = std::chrono::steady_clock::now();
+  for (;;) {
+    XImage* corner = XGetImage(watcher, watched, 0, 0, 1, 1, AllPlanes, ZPixmap);
+    const bool shown = corner != nullptr && (XGetPixel(corner, 0, 0) & 0xffffff) == magenta;
+    if (corner != nullptr) {
+      XDestroyImage(corner);
+    }
+    if (shown) {
+      break;
+    }
+    if (secondsSince(begin) > patienceSeconds) {
+      return false;
+    }
+    awaitWatcher();
+  }
+  XSync(watcher, False);
+  while (XPending(watcher) > 0) {
+    XEvent event;
+    XNextEvent(watcher, &event);
+  }
+  return true;
+}
+
+// Waits until the server has reported damage to the whole window: the one swap made since
+// showEveryEarlierSwap. A swap damages the whole window, whether or not the picture changed,
+// and may reach the server in pieces, whose shares of the window add up.
+bool waitForTheNextSwap() {
+  XFlush(glXGetCurrentDisplay());
+  constexpr double roundingSlack = 1e-6;
+  double shown = 0.0;
+  const auto begin = std::chrono::steady_clock::now();
+  for (;;) {
+    XSync(watcher, False);
+    while (XPending(watcher) > 0) {
+      XEvent event;
+      XNextEvent(watcher, &event);
+      if (event.type == damageEventBase + XDamageNotify) {
+        const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
+        const double window = static_cast<double>(notify.geometry.width) * notify.geometry.height;
+        shown += window > 0 ? notify.area.width * notify.area.height / window : 0.0;
+      }
+    }
+    if (shown + roundingSlack >= 1.0) {
+      return true;
+    }
+    if (secondsSince(begin) > patienceSeconds) {
+      return false;
+    }
+    awaitWatcher();
+  }
+}
+
 constexpr int pumpRounds = 20;  // a map or resize settles in a handful of round trips
 constexpr int settleMicroseconds = 2000;
 
@@ -39,8 +129,9 @@ constexpr int settleMicroseconds = 2000;
 
 void GlWindowEnvironment::SetUp() {
   if (std::getenv("DISPLAY") == nullptr) {
-    FAIL() << "DISPLAY is not set: run the tests on an X server (the test command starts Xvfb)";
+    abortRun("DISPLAY is not set: run the tests on an X server (the test command starts Xvfb)");
   }
+  const GlDriver driver = selectGlDriver();
   int argc = 1;
   char name[] = "scene_tests";
   char* argv[] = {name, nullptr};
@@ -49,6 +140,18 @@ void GlWindowEnvironment::SetUp() {
   glutInitWindowSize(windowSize, windowSize);
   glutInitWindowPosition(50, 50);
   glutCreateWindow("Une molecule de benzene eclairee");
+  watcher = XOpenDisplay(nullptr);
+  int errorBase = 0;
+  if (watcher == nullptr || !XDamageQueryExtension(watcher, &damageEventBase, &errorBase)) {
+    abortRun("a second connection to the X server, with its DAMAGE extension, is needed");
+  }
+  watched = glXGetCurrentDrawable();
+  XDamageCreate(watcher, watched, XDamageReportRawRectangles);
+  std::string why;
+  const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  if (!isDriversRenderer(driver, renderer != nullptr ? renderer : "", why)) {
+    abortRun(why);
+  }
   initRenderState();
   glutDisplayFunc(countingDisplay);
   glutReshapeFunc(reshape);
@@ -57,8 +160,12 @@ void GlWindowEnvironment::SetUp() {
     glutMainLoopEvent();
     usleep(settleMicroseconds);
   }
-  ASSERT_GT(displayCount, 0) << "the window was never shown";
+  if (displayCount == 0) {
+    abortRun("the window was never shown");
+  }
 }
+
+void GlWindowEnvironment::TearDown() { releaseGlDriver(); }
 
 void pumpEvents() {
   for (int i = 0; i < pumpRounds; ++i) {
@@ -168,7 +275,13 @@ std::string saveFrame(const Frame& frame, const std::string& name) {
 }
 
 Frame drawFrame() {
+  if (!showEveryEarlierSwap()) {
+    ADD_FAILURE() << "the frames before this one never reached the screen";
+  }
   display();
+  if (!waitForTheNextSwap()) {
+    ADD_FAILURE() << "the frame never reached the screen";
+  }
   return readFrame();
 }
 

@@ -21,6 +21,7 @@ constexpr int windowSize = 300;  // the window the program asks for
 class GlWindowEnvironment : public ::testing::Environment {
  public:
   void SetUp() override;
+  void TearDown() override;
 };
 
 // Runs GLUT's event loop until nothing is pending: X events, a posted redraw, a resize.

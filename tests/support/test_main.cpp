@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "support/gl_window.h"
 
 #if defined(BENZENE_SANITIZED) && defined(__has_include)
@@ -19,5 +22,11 @@ int main(int argc, char** argv) {
   // with the driver still loaded.
   __lsan_do_leak_check();
 #endif
-  return result;
+  // End here, with GLUT's window and context still open, as the program itself ends through
+  // exit from a callback. Returning would run the libraries' static destructors while a driver
+  // may still be busy on threads of its own: lavapipe, under zink, compiles shaders on a thread
+  // with LLVM, and LLVM's destructors pulled from under it crash the process after every test
+  // has passed.
+  std::fflush(nullptr);
+  std::_Exit(result);
 }

@@ -4,8 +4,8 @@
 
 buildPackages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
 runPackages=(libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool imagemagick)
-testPackages=(libgtest-dev libxdamage-dev apitrace gdb valgrind mesa-utils libbenchmark-dev
-  desktop-file-utils dpkg-dev file)
+testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa-utils
+  libbenchmark-dev desktop-file-utils dpkg-dev file mesa-vulkan-drivers weston xwayland)
 
 ensurePackages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then

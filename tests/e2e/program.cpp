@@ -4,6 +4,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <fcntl.h>
 #include <poll.h>
@@ -36,13 +37,15 @@ double since(Clock::time_point start) {
 
 void sleepSeconds(double s) { std::this_thread::sleep_for(std::chrono::duration<double>(s)); }
 
-std::set<Window> titledWindows(Display* display) {
-  std::set<Window> found;
-  Window root = 0, parent = 0;
+// Windows with the program's title, searched down from the root: a window manager, where there
+// is one, puts each client window inside a frame of its own.
+void findTitled(Display* display, Window parent, int depth, std::set<Window>& found) {
+  constexpr int deepest = 3;  // root, a manager's frame, maybe a wrapper inside it
+  Window root = 0, above = 0;
   Window* children = nullptr;
   unsigned int count = 0;
-  if (XQueryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) {
-    return found;
+  if (XQueryTree(display, parent, &root, &above, &children, &count) == 0) {
+    return;
   }
   for (unsigned int i = 0; i < count; ++i) {
     char* name = nullptr;
@@ -52,10 +55,18 @@ std::set<Window> titledWindows(Display* display) {
       }
       XFree(name);
     }
+    if (depth < deepest) {
+      findTitled(display, children[i], depth + 1, found);
+    }
   }
   if (children != nullptr) {
     XFree(children);
   }
+}
+
+std::set<Window> titledWindows(Display* display) {
+  std::set<Window> found;
+  findTitled(display, DefaultRootWindow(display), 1, found);
   return found;
 }
 
@@ -323,8 +334,31 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
   }
   ASSERT_GT(framesShown(), 0) << "the window never showed a frame";
   // Taking the focus can bring an exposure, and so a frame: let it pass before the test begins.
-  ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}), 0);
+  if (focusByPointer_) {
+    pointAtWindow();
+  } else {
+    ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}), 0);
+  }
   waitUntilQuiet();
+}
+
+void ProgramTest::pointAtWindow() {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display_, window_, &attributes);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), attributes.width / 2,
+                        attributes.height / 2, &x, &y, &child);
+  XTestFakeMotionEvent(display_, DefaultScreen(display_), x, y, CurrentTime);
+  XSync(display_, False);
+}
+
+void ProgramTest::reconnect() {
+  if (display_ != nullptr) {
+    XCloseDisplay(display_);
+    display_ = nullptr;
+  }
+  SetUp();
 }
 
 void ProgramTest::countDamage() {

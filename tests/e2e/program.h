@@ -80,6 +80,14 @@ class ProgramTest : public ::testing::Test {
   void resize(int width, int height);
   long residentKilobytes();
 
+  // Opens the connection again, to the X server that DISPLAY names now.
+  void reconnect();
+  // Moves the pointer over the window through XTEST: where there is no seat to give the focus,
+  // as on a headless compositor, the X focus follows the pointer.
+  void pointAtWindow();
+  // Whether start() gives the window the focus by the pointer rather than by asking for it.
+  bool focusByPointer_ = false;
+
   Display* display_ = nullptr;
   Window window_ = 0;
   pid_t pid_ = -1;

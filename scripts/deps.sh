@@ -5,7 +5,10 @@
 buildPackages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl-dev libx11-dev)
 runPackages=(libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool imagemagick)
 testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa-utils
-  libbenchmark-dev desktop-file-utils dpkg-dev file mesa-vulkan-drivers weston xwayland)
+  libbenchmark-dev desktop-file-utils dpkg-dev file mesa-vulkan-drivers weston xwayland
+  lintian rpm rpmlint mandoc appstream bsdextrautils)
+
+checkPackages=(clang clang-tidy clang-format cppcheck git)
 
 ensurePackages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then

@@ -33,6 +33,10 @@ const GLfloat* colourMagenta() { return magenta; }
 void drawBitmapText(void* font, const char* format, ...) {
   std::va_list arguments;
   va_start(arguments, format);
+  // clang's analyser (14) loses track of va_start when the list is declared as std::va_list, the
+  // very type that <cstdarg> makes ::va_list: the code compiled is the same either way, and the
+  // list is started on the line above and ended below.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
   std::vsnprintf(textBuffer, sizeof textBuffer, format, arguments);
   va_end(arguments);
   if (textBuffer[0] == '\0') {

@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# The static checks: the sources and tests built with clang under the same warnings as errors,
+# clang-tidy and cppcheck on the program's sources, and clang-format on every C++ file. Any
+# finding fails the script.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/deps.sh"
+
+ensurePackages "${buildPackages[@]}" "${testPackages[@]}" "${checkPackages[@]}"
+cd "$top"
+
+echo "== clang++ build (warnings as errors)"
+cmake --preset clang >/dev/null
+cmake --build --preset clang -j "$(nproc 2>/dev/null || echo 2)"
+
+echo "== clang-tidy"
+mapfile -t sources < <(git ls-files 'src/*.cpp')
+# It counts the warnings it leaves out of system headers on stderr; only findings matter here.
+clang-tidy -p build-clang --quiet "${sources[@]}" 2> >(grep -v ' warnings\? generated\.$' >&2)
+
+echo "== cppcheck"
+cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
+  --std=c++17 --quiet -I src src
+
+echo "== clang-format"
+mapfile -t cxx < <(git ls-files '*.cpp' '*.h')
+clang-format --dry-run -Werror "${cxx[@]}"
+echo "static checks passed"

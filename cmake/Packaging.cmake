@@ -23,12 +23,27 @@ if(NOT changelog_version STREQUAL PROJECT_VERSION)
                       "the project's version ${PROJECT_VERSION}: give the release its section")
 endif()
 
-install(TARGETS benzene RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+set(CPACK_PACKAGE_NAME benzene)
+set(CPACK_PACKAGE_VENDOR "The benzene viewer developers")
+set(CPACK_PACKAGE_CONTACT "${BENZENE_PACKAGE_MAINTAINER}")
 
 if(WIN32)
+  # A zip to unpack anywhere: the program, what it is and how to run it, and the licence, side by
+  # side in one folder.
+  install(TARGETS benzene RUNTIME DESTINATION .)
+  configure_file(packaging/README-windows.txt.in ${PROJECT_BINARY_DIR}/README.txt @ONLY
+                 NEWLINE_STYLE CRLF)
+  configure_file(LICENSE ${PROJECT_BINARY_DIR}/LICENSE.txt NEWLINE_STYLE CRLF)
+  install(FILES ${PROJECT_BINARY_DIR}/README.txt ${PROJECT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_FILE_NAME benzene-${PROJECT_VERSION}-win64)
+  set(CPACK_STRIP_FILES ON)
+  include(CPack)
   return()
 endif()
+
+install(TARGETS benzene RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
 set(packaging_out ${PROJECT_BINARY_DIR}/packaging)
 configure_file(packaging/benzene.1.in ${packaging_out}/benzene.1 @ONLY)
@@ -59,9 +74,6 @@ install(FILES ${packaging_out}/${BENZENE_APP_ID}.metainfo.xml
 install(FILES packaging/benzene.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
-set(CPACK_PACKAGE_NAME benzene)
-set(CPACK_PACKAGE_VENDOR "The benzene viewer developers")
-set(CPACK_PACKAGE_CONTACT "${BENZENE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "interactive viewer of a lit benzene molecule")
 # Debian and RPM show the description as it stands: lines under 80 characters.
 set(CPACK_PACKAGE_DESCRIPTION

@@ -9,6 +9,8 @@ testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa
   lintian rpm rpmlint mandoc appstream bsdextrautils)
 
 checkPackages=(clang clang-tidy clang-format cppcheck git)
+windowsPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
+  wine wine64 xvfb xauth xdotool)
 
 ensurePackages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then
@@ -59,4 +61,45 @@ buildViewer() {
   viewerBuild="$top/build-viewer"
   cmake -S "$top" -B "$viewerBuild" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
   cmake --build "$viewerBuild" --target benzene -j "$(nproc 2>/dev/null || echo 2)" >/dev/null
+}
+
+# Unpacks Debian's source package `name` into `folder` with apt-get source. Where the system's
+# package lists name no source packages, a deb-src entry is made for each of its deb entries for
+# the time it takes, and taken away again.
+fetchDebianSource() {
+  local name=$1 folder=$2
+  if (cd "$folder" && apt-get source -qq "$name" >/dev/null 2>&1); then
+    return 0
+  fi
+  local asRoot=()
+  if [ "$(id -u)" -ne 0 ]; then
+    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+      asRoot=(sudo)
+    else
+      echo "benzene: apt-get source $name needs a deb-src entry in the package sources; add" \
+        "one as root, run apt-get update, and try again" >&2
+      return 1
+    fi
+  fi
+  local entry=/etc/apt/sources.list.d/benzene-sources-for-a-build.sources
+  local oneLine=/etc/apt/sources.list.d/benzene-sources-for-a-build.list
+  # deb822 stanzas of type deb, and one-line deb entries, each turned into its deb-src twin.
+  local file stanzas="" lines=""
+  for file in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$file" ] && [ "$file" != "$entry" ] || continue
+    stanzas+=$(awk 'BEGIN { RS = ""; ORS = "\n\n" } /(^|\n)Types:[^\n]*deb([ \n]|$)/ {
+                      sub(/Types:[^\n]*/, "Types: deb-src"); print }' "$file")$'\n\n'
+  done
+  for file in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -f "$file" ] && [ "$file" != "$oneLine" ] || continue
+    lines+=$(sed -n 's/^deb /deb-src /p' "$file")$'\n'
+  done
+  printf '%s' "$stanzas" | "${asRoot[@]}" tee "$entry" >/dev/null
+  printf '%s' "$lines" | "${asRoot[@]}" tee "$oneLine" >/dev/null
+  "${asRoot[@]}" apt-get update -qq >&2 || true
+  local status=0
+  (cd "$folder" && apt-get source -qq "$name" >/dev/null) || status=$?
+  "${asRoot[@]}" rm -f "$entry" "$oneLine"
+  "${asRoot[@]}" apt-get update -qq >&2 || true
+  return $status
 }

@@ -297,12 +297,20 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
   out_.clear();
   err_.clear();
   status_ = ExitStatus{};
-  const std::set<Window> before = titledWindows(display_);
+  // The window of a program that has just ended can outlive it for a moment (Wine's does), and
+  // the server may hand its identifier to the next window: wait until it has gone, so that a
+  // window that was there before is never taken for the new one.
+  const auto leaving = Clock::now();
+  std::set<Window> before = titledWindows(display_);
+  while (!before.empty() && since(leaving) < timeoutSeconds) {
+    sleepSeconds(0.02);
+    before = titledWindows(display_);
+  }
   int out[2], err[2];
   ASSERT_EQ(pipe(out), 0);
   ASSERT_EQ(pipe(err), 0);
   std::vector<std::string> command = prefix;
-  command.push_back(BENZENE_BINARY);
+  command.insert(command.end(), program_.begin(), program_.end());
   command.insert(command.end(), arguments.begin(), arguments.end());
   pid_ = spawn(command, out[1], err[1]);
   close(out[1]);
@@ -316,7 +324,10 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
   const auto begin = Clock::now();
   while (window_ == 0 && since(begin) < timeoutSeconds) {
     for (Window w : titledWindows(display_)) {
-      if (before.count(w) == 0) {
+      // Only a window on screen: Wine, for one, names a window before it maps it.
+      XWindowAttributes attributes;
+      if (before.count(w) == 0 && XGetWindowAttributes(display_, w, &attributes) != 0 &&
+          attributes.map_state == IsViewable) {
         window_ = w;
       }
     }

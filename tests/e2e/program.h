@@ -87,6 +87,8 @@ class ProgramTest : public ::testing::Test {
   void pointAtWindow();
   // Whether start() gives the window the focus by the pointer rather than by asking for it.
   bool focusByPointer_ = false;
+  // The command that runs the program, before the arguments: the Linux build by default.
+  std::vector<std::string> program_ = {BENZENE_BINARY};
 
   Display* display_ = nullptr;
   Window window_ = 0;

@@ -23,10 +23,11 @@ using SlowTest = ProgramTest;
 constexpr const char* pinnedAllocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
 
 // Each frame makes and frees its quadrics, so the process does not grow. With the allocator
-// pinned, the settled resident size was seen to move by less than 50 KiB over 10,000 frames (40
-// KiB from lowest to highest, in three runs). The bound is four times that. A single leaked
-// quadric a frame, 24 bytes and 32 with the allocator's header, adds some 300 KiB over the
-// 9,600 frames after the baseline, and fails it.
+// pinned, the settled resident size was seen to move by 40 KiB at most, from lowest to highest,
+// over 10,000 frames (in four runs, one of them with both cores busy). The bound is 96 KiB, more
+// than twice that. A single leaked quadric a frame, 24 bytes, took it up by 156 KiB over the
+// 9,600 frames after the baseline (the allocator puts new blocks in the holes that freed ones
+// left before it grows the heap, so a leak shows at about half its size), and fails it.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   start({"env", pinnedAllocator});
   // A generous bound for one frame, however busy the machine: a frame takes milliseconds.
@@ -66,7 +67,7 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
   // resident size says nothing here, while the frames still run under its checks.
 #else
-  constexpr long toleranceKilobytes = 160;
+  constexpr long toleranceKilobytes = 96;
   EXPECT_LE(highest - baseline, toleranceKilobytes);
 #endif
   EXPECT_EQ(quit().code, 0) << standardError();

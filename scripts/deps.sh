@@ -6,7 +6,7 @@ buildPackages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl-dev libx11-de
 runPackages=(libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool imagemagick)
 testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa-utils
   libbenchmark-dev desktop-file-utils dpkg-dev file mesa-vulkan-drivers weston xwayland
-  lintian rpm rpmlint mandoc appstream bsdextrautils)
+  lintian rpm rpmlint mandoc appstream bsdextrautils unzip)
 
 checkPackages=(clang clang-tidy clang-format cppcheck git)
 windowsPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip

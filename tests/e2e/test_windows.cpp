@@ -21,6 +21,7 @@ class WindowsTest : public ProgramTest {
     // The run's own prefix, made once before the tests; Wine's own messages off.
     setenv("WINEPREFIX", (std::string(run) + "/prefix").c_str(), 1);
     setenv("WINEDEBUG", "-all", 1);
+    setenv("WINEDLLOVERRIDES", "mscoree,mshtml=", 1);
     // Wine sees the Linux file system as drive Z:. freeglut for Windows would take the DISPLAY
     // that Wine hands on for a device name and fail with "CreateDC failed": the program's own
     // environment on the Windows side goes without it.

@@ -6,7 +6,8 @@
 # clean-up: ends the prefix's Wine server and takes the run's folder away.
 set -euo pipefail
 action=$1 windowsBuild=$2 run=$3
-export WINEPREFIX="$run/prefix" WINEDEBUG=-all
+# No Mono or Gecko: the program needs neither, and their installers would ask on screen.
+export WINEPREFIX="$run/prefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 
 case "$action" in
   prepare)

@@ -64,7 +64,7 @@ if grep -qE -- '-dev|cmake|g\+\+|gcc[^-]' <<<"$depends"; then
   fail "a build tool or header package among the dependencies"
 fi
 echo "== lintian"
-lintian --no-tag-display-limit "$deb" | tee "$work/lintian.txt"
+lintian --tag-display-limit 0 "$deb" | tee "$work/lintian.txt"
 if grep -qE '^[EW]: ' "$work/lintian.txt"; then
   fail "lintian found errors or warnings"
 fi
@@ -76,7 +76,8 @@ for file in "${files[@]}"; do
 done
 requires=$(rpm -qpR "$rpm")
 grep -q 'libglut' <<<"$requires" || fail "the RPM does not require GLUT"
-if grep -qE -- '-devel|cmake|gcc' <<<"$requires"; then
+# Package names of tools, not the libraries (libgcc_s and the like) that a program may load.
+if grep -qE -- '-devel|^cmake|^gcc|^g\+\+|^clang' <<<"$requires"; then
   fail "a build tool among the RPM's requirements"
 fi
 echo "== rpmlint"

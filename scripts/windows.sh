@@ -27,9 +27,11 @@ if [ ! -f "$freeglut/install/include/GL/glut.h" ]; then
   cmake -S "$sourceTree" -B "$freeglut/build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX="$freeglut/install" \
     -DFREEGLUT_BUILD_SHARED_LIBS=OFF -DFREEGLUT_BUILD_STATIC_LIBS=ON -DFREEGLUT_REPLACE_GLUT=ON \
-    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >/dev/null
-  cmake --build "$freeglut/build" -j "$jobs" >/dev/null
-  cmake --install "$freeglut/build" >/dev/null
+    -DFREEGLUT_BUILD_DEMOS=OFF -DFREEGLUT_GLES=OFF >"$freeglut/build.log" 2>&1 &&
+    cmake --build "$freeglut/build" -j "$jobs" >>"$freeglut/build.log" 2>&1 &&
+    cmake --install "$freeglut/build" >>"$freeglut/build.log" 2>&1 ||
+    { cat "$freeglut/build.log" >&2; echo "benzene: freeglut did not build" >&2; exit 1; }
+  echo "built freeglut for Windows from $(basename "$sourceTree") (log: $freeglut/build.log)"
 fi
 
 cmake -S "$top" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \

@@ -22,7 +22,6 @@
 #include <set>
 #include <thread>
 
-extern char** environ;
 
 namespace e2e {
 
@@ -70,8 +69,9 @@ std::set<Window> titledWindows(Display* display) {
   return found;
 }
 
-pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd,
-            char** environment = environ) {
+}  // namespace
+
+pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd, char** environment) {
   std::vector<char*> argv;
   for (const std::string& word : command) {
     argv.push_back(const_cast<char*>(word.c_str()));
@@ -91,8 +91,6 @@ pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd,
   posix_spawn_file_actions_destroy(&actions);
   return failed == 0 ? pid : -1;
 }
-
-}  // namespace
 
 int differingPixels(const Picture& a, const Picture& b) {
   if (a.width != b.width || a.height != b.height) {

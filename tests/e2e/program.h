@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+extern char** environ;
+
 namespace e2e {
 
 // A screenshot of the window: 8-bit RGB, top row first as X gives it.
@@ -108,6 +110,11 @@ class ProgramTest : public ::testing::Test {
   ExitStatus status_;
   std::string scratch_;
 };
+
+// Starts a command in the background with standard input from /dev/null, and standard output
+// and error on `outFd` and `errFd` (or the test's own where they are -1); its process id, or -1.
+pid_t spawn(const std::vector<std::string>& command, int outFd, int errFd,
+            char** environment = environ);
 
 // Runs a command to its end and returns its exit code.
 int run(const std::vector<std::string>& command);

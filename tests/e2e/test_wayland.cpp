@@ -3,7 +3,6 @@
 // X server that the rest of the suite uses.
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,8 +14,6 @@
 #include <thread>
 
 #include "e2e/program.h"
-
-extern char** environ;
 
 namespace e2e {
 namespace {
@@ -57,19 +54,9 @@ class WaylandTest : public ProgramTest {
     const std::vector<std::string> command = {
         "weston",  "--backend=headless-backend.so",       "--xwayland",   "--use-pixman",
         "--debug", std::string("--socket=") + socketName, "--log=" + log_};
-    std::vector<char*> argv;
-    for (const std::string& word : command) {
-      argv.push_back(const_cast<char*>(word.c_str()));
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (posix_spawnp(&weston_, argv[0], &actions, nullptr, argv.data(), environ) != 0) {
-      weston_ = -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    const int quiet = open("/dev/null", O_WRONLY);
+    weston_ = spawn(command, quiet, -1);
+    close(quiet);
     if (weston_ <= 0) {
       ADD_FAILURE() << "could not start weston";
       return "";

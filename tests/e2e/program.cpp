@@ -22,7 +22,6 @@
 #include <set>
 #include <thread>
 
-
 namespace e2e {
 
 namespace {

@@ -465,6 +465,21 @@ bool ProgramTest::lookOfSwitch(const std::string& key, const Picture& initial, P
   return waitForPicture(initial);
 }
 
+bool ProgramTest::showLooks(const std::vector<LookKeys>& looks, const Picture& initial,
+                            std::vector<Picture>& pictures) {
+  bool allBack = true;
+  for (const LookKeys& look : looks) {
+    press({look.key});
+    pictures.push_back(waitForChangeFrom(initial));
+    press({look.back});
+    if (!waitForPicture(initial)) {
+      ADD_FAILURE() << look.back << " did not take back " << look.key;
+      allBack = false;
+    }
+  }
+  return allBack;
+}
+
 void ProgramTest::waitUntilQuiet(double quietSeconds, double seconds) {
   const auto begin = Clock::now();
   int frames = framesShown();

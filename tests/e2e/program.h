@@ -28,6 +28,12 @@ struct Picture {
 int differingPixels(const Picture& a, const Picture& b);
 bool samePicture(const Picture& a, const Picture& b);
 
+// A look: the key that brings it and the key that takes it back.
+struct LookKeys {
+  const char* key;
+  const char* back;
+};
+
 struct ExitStatus {
   bool exited = false;  // ended by exit, not by a signal or still running
   int code = -1;
@@ -55,6 +61,11 @@ class ProgramTest : public ::testing::Test {
   // Presses a switch key to find the look it gives, and again to switch it back: returns whether
   // the window came back to `initial`, with the look left in `look`.
   bool lookOfSwitch(const std::string& key, const Picture& initial, Picture& look);
+  // Shows each look in turn, from `initial` and back, and leaves its picture in `pictures`, in
+  // the order of `looks`. Returns whether every look came back to `initial`, and says which did
+  // not.
+  bool showLooks(const std::vector<LookKeys>& looks, const Picture& initial,
+                 std::vector<Picture>& pictures);
   // Waits until the window has shown no new frame for `quietSeconds`.
   void waitUntilQuiet(double quietSeconds = 0.3, double seconds = 20.0);
 

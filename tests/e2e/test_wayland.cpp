@@ -106,25 +106,15 @@ class WaylandTest : public ProgramTest {
   std::string savedDisplay_, savedRuntime_;
 };
 
-// A look: the key that brings it and the key that takes it back.
-struct Look {
-  const char* key;
-  const char* back;
-};
-const Look looks[] = {{"space", "space"}, {"Return", "Return"}, {"o", "o"},
-                      {"Up", "Down"},     {"Left", "Right"},    {"Prior", "Next"}};
+const std::vector<LookKeys> looks = {{"space", "space"}, {"Return", "Return"}, {"o", "o"},
+                                     {"Up", "Down"},     {"Left", "Right"},    {"Prior", "Next"}};
 
 TEST_F(WaylandTest, ShowsTheSameLooksThroughXwaylandAndEndsOnEscape) {
   // The looks on the suite's own X server first.
   start();
   const Picture initial = snapshot();
   std::vector<Picture> reference;
-  for (const Look& look : looks) {
-    press({look.key});
-    reference.push_back(waitForChangeFrom(initial));
-    press({look.back});
-    ASSERT_TRUE(waitForPicture(initial)) << look.back << " did not take back " << look.key;
-  }
+  ASSERT_TRUE(showLooks(looks, initial, reference));
   ASSERT_EQ(quit().code, 0);
 
   const std::string xwayland = startWeston();
@@ -149,7 +139,7 @@ TEST_F(WaylandTest, ShowsTheSameLooksThroughXwaylandAndEndsOnEscape) {
                                                   << graph;
 
   EXPECT_TRUE(waitForPicture(initial)) << "the first frame differs from the one on X";
-  for (std::size_t i = 0; i < std::size(looks); ++i) {
+  for (std::size_t i = 0; i < looks.size(); ++i) {
     SCOPED_TRACE(looks[i].key);
     press({looks[i].key});
     EXPECT_TRUE(waitForPicture(reference[i])) << "not the look it has on X";

@@ -32,20 +32,14 @@ class WindowsTest : public ProgramTest {
     program_ = {"wine", "cmd", "/c", "set DISPLAY=&& " + path};
   }
 
-  // Shows each look on `this` program in turn: the key that brings it, then the key that takes
-  // it back to `initial`.
+  // Each look of the program, from `initial` and back.
   std::vector<Picture> looks(const Picture& initial) {
     std::vector<Picture> pictures;
-    for (const auto& [key, back] : lookKeys) {
-      press({key});
-      pictures.push_back(waitForChangeFrom(initial));
-      press({back});
-      EXPECT_TRUE(waitForPicture(initial)) << back << " did not take back " << key;
-    }
+    showLooks(lookKeys, initial, pictures);
     return pictures;
   }
 
-  static constexpr std::pair<const char*, const char*> lookKeys[] = {
+  const std::vector<LookKeys> lookKeys = {
       {"space", "space"}, {"Return", "Return"}, {"o", "o"},        {"Up", "Down"},   {"Down", "Up"},
       {"Left", "Right"},  {"Right", "Left"},    {"Prior", "Next"}, {"Next", "Prior"}};
 };
@@ -78,7 +72,7 @@ TEST_F(WindowsTest, ShowsTheLinuxBuildsPicturesInEveryLookAndEndsOnEscape) {
   ASSERT_EQ(windowsLooks.size(), linuxLooks.size());
   for (std::size_t i = 0; i < linuxLooks.size(); ++i) {
     EXPECT_TRUE(samePicture(windowsLooks[i], linuxLooks[i]))
-        << lookKeys[i].first << ": " << differingPixels(windowsLooks[i], linuxLooks[i])
+        << lookKeys[i].key << ": " << differingPixels(windowsLooks[i], linuxLooks[i])
         << " pixels differ from the Linux build's";
   }
 

@@ -12,6 +12,18 @@ checkPackages=(clang clang-tidy clang-format cppcheck git)
 windowsPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
   wine wine64 xvfb xauth xdotool)
 
+# Leaves in asRoot what runs a command as root: nothing for root itself, sudo where it needs no
+# password. Fails when there is neither.
+findRootCommand() {
+  asRoot=()
+  [ "$(id -u)" -eq 0 ] && return 0
+  if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
+    asRoot=(sudo)
+    return 0
+  fi
+  return 1
+}
+
 ensurePackages() {
   if ! command -v dpkg-query >/dev/null 2>&1; then
     echo "benzene: this is not a Debian-style system; make sure these (or your system's" \
@@ -27,15 +39,10 @@ ensurePackages() {
   done
   [ ${#missing[@]} -eq 0 ] && return 0
 
-  local asRoot=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-      asRoot=(sudo)
-    else
-      echo "benzene: missing packages. Install them with:" >&2
-      echo "  sudo apt-get install ${missing[*]}" >&2
-      return 1
-    fi
+  if ! findRootCommand; then
+    echo "benzene: missing packages. Install them with:" >&2
+    echo "  sudo apt-get install ${missing[*]}" >&2
+    return 1
   fi
   echo "benzene: installing ${missing[*]}" >&2
   "${asRoot[@]}" apt-get update -qq >&2
@@ -71,15 +78,10 @@ fetchDebianSource() {
   if (cd "$folder" && apt-get source -qq "$name" >/dev/null 2>&1); then
     return 0
   fi
-  local asRoot=()
-  if [ "$(id -u)" -ne 0 ]; then
-    if command -v sudo >/dev/null 2>&1 && sudo -n true 2>/dev/null; then
-      asRoot=(sudo)
-    else
-      echo "benzene: apt-get source $name needs a deb-src entry in the package sources; add" \
-        "one as root, run apt-get update, and try again" >&2
-      return 1
-    fi
+  if ! findRootCommand; then
+    echo "benzene: apt-get source $name needs a deb-src entry in the package sources; add" \
+      "one as root, run apt-get update, and try again" >&2
+    return 1
   fi
   local entry=/etc/apt/sources.list.d/benzene-sources-for-a-build.sources
   local oneLine=/etc/apt/sources.list.d/benzene-sources-for-a-build.list

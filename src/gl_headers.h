@@ -2,7 +2,10 @@
 // Everything else includes this file and never names those headers itself.
 #pragma once
 
-#if defined(__APPLE__)
+#if defined(BENZENE_WEB_GL)
+// The browser build: OpenGL 1.x, GLU and GLUT as the web folder provides them on WebGL 2.
+#include "web_gl.h"
+#elif defined(__APPLE__)
 // Apple marks the whole fixed-function API deprecated; the program is built on it on purpose.
 #define GL_SILENCE_DEPRECATION
 #include <GLUT/glut.h>

@@ -1,0 +1,977 @@
+// The fixed-function OpenGL 1.x that the viewer uses, done on the CPU: matrix stacks, per-vertex
+// lighting with the default material, clipping, face culling, the polygon mode, the raster
+// position and bitmaps. All of OpenGL's state that these calls touch lives in one record; each
+// entry point checks its arguments, sets the error OpenGL would set and changes that record.
+// Finished primitives go to the sink (sink.h), which rasterizes them.
+//
+// Section numbers are those of the OpenGL 1.5 specification.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "sink.h"
+#include "web_gl.h"
+
+namespace {
+
+// ---- Limits and defaults -------------------------------------------------------------------
+
+constexpr int lightCount = 8;        // GL_MAX_LIGHTS: the eight lights every GL has
+constexpr int matrixStackDepth = 32;  // GL_MAX_MODELVIEW_STACK_DEPTH's minimum, and Mesa's depth
+constexpr int maxViewportSize = 16384;
+constexpr float fullCircleCutoff = 180.0f;  // the spot cut-off that makes a light shine all round
+constexpr float maxSpotCutoff = 90.0f;
+constexpr float maxSpotExponent = 128.0f;
+constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
+constexpr int unpackAlignment = 4;  // GL_UNPACK_ALIGNMENT's initial value: bitmap rows are padded
+
+struct Matrix {
+  float m[16];  // column-major, as OpenGL stores it
+};
+
+const Matrix identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
+struct Light {
+  bool enabled;
+  float ambient[4];
+  float diffuse[4];
+  float specular[4];
+  float position[4];       // eye coordinates, as transformed when it was given
+  float spotDirection[3];  // eye coordinates
+  float spotExponent;
+  float spotCutoff;
+  float constantAttenuation;
+  float linearAttenuation;
+  float quadraticAttenuation;
+};
+
+// The default material (section 2.14.2): no glMaterial is in the subset, so it never changes.
+const float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+const float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+const float materialSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+const float materialEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float materialShininess = 0.0f;
+
+struct Stack {
+  Matrix levels[matrixStackDepth];
+  int depth;  // levels in use, the top included: 1 when nothing is pushed
+  Matrix& top() { return levels[depth - 1]; }
+};
+
+// A vertex as it leaves per-vertex processing.
+struct Processed {
+  float eye[4];
+  ffgl::Vertex out;
+};
+
+// ---- The state record ------------------------------------------------------------------------
+
+struct State {
+  GLenum error;
+  Stack modelview;
+  Stack projection;
+  GLenum matrixMode;
+  ffgl::Viewport viewport;
+  float clearColour[4];
+  GLenum depthFunc;
+  bool depthTest, cullFace, lighting, normalize, autoNormal;
+  GLenum frontMode, backMode;
+  Light lights[lightCount];
+  float sceneAmbient[4];
+  float colour[4];
+  float normal[3];
+  bool rasterValid;
+  ffgl::Vertex raster;  // window position, depth and colour of the current raster position
+  // Between glBegin and glEnd: the mode, and the vertices of the primitive being assembled.
+  bool inBeginEnd;
+  GLenum beginMode;
+  bool oddTriangle;  // in a triangle strip: whether the next triangle is an odd one
+  std::vector<Processed> pending;
+};
+
+State state;
+const ffgl::Sink* sink = nullptr;
+
+Light defaultLight(int index) {
+  // Light 0 is white; the others are black but for their alpha (section 2.14.1, table 2.10).
+  const float on = index == 0 ? 1.0f : 0.0f;
+  return {false,
+          {0.0f, 0.0f, 0.0f, 1.0f},
+          {on, on, on, 1.0f},
+          {on, on, on, 1.0f},
+          {0.0f, 0.0f, 1.0f, 0.0f},
+          {0.0f, 0.0f, -1.0f},
+          0.0f,
+          fullCircleCutoff,
+          1.0f,
+          0.0f,
+          0.0f};
+}
+
+bool initialise() {
+  state.error = GL_NO_ERROR;
+  state.modelview.levels[0] = identity;
+  state.modelview.depth = 1;
+  state.projection.levels[0] = identity;
+  state.projection.depth = 1;
+  state.matrixMode = GL_MODELVIEW;
+  state.viewport = {0, 0, 0, 0};
+  std::memset(state.clearColour, 0, sizeof state.clearColour);
+  state.depthFunc = GL_LESS;
+  state.depthTest = state.cullFace = state.lighting = state.normalize = state.autoNormal = false;
+  state.frontMode = state.backMode = GL_FILL;
+  for (int i = 0; i < lightCount; ++i) {
+    state.lights[i] = defaultLight(i);
+  }
+  const float sceneAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  std::memcpy(state.sceneAmbient, sceneAmbient, sizeof sceneAmbient);
+  const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
+  std::memcpy(state.colour, white, sizeof white);
+  state.normal[0] = 0.0f;
+  state.normal[1] = 0.0f;
+  state.normal[2] = 1.0f;
+  // The initial raster position is the origin, valid, in the initial colour (section 2.13).
+  state.rasterValid = true;
+  state.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
+  state.inBeginEnd = false;
+  return true;
+}
+
+const bool initialised = initialise();
+
+// ---- Errors ----------------------------------------------------------------------------------
+
+// Only the first error is kept until glGetError reads it (section 2.5).
+void setError(GLenum error) {
+  if (state.error == GL_NO_ERROR) {
+    state.error = error;
+  }
+}
+
+// Most commands are not allowed between glBegin and glEnd; they are then ignored.
+bool refusedInsideBeginEnd() {
+  if (state.inBeginEnd) {
+    setError(GL_INVALID_OPERATION);
+    return true;
+  }
+  return false;
+}
+
+// ---- Vectors and matrices --------------------------------------------------------------------
+
+Matrix multiply(const Matrix& a, const Matrix& b) {
+  Matrix r{};
+  for (int column = 0; column < 4; ++column) {
+    for (int row = 0; row < 4; ++row) {
+      float sum = 0.0f;
+      for (int k = 0; k < 4; ++k) {
+        sum += a.m[k * 4 + row] * b.m[column * 4 + k];
+      }
+      r.m[column * 4 + row] = sum;
+    }
+  }
+  return r;
+}
+
+void transformPoint(const Matrix& a, const float in[4], float out[4]) {
+  for (int row = 0; row < 4; ++row) {
+    out[row] = a.m[row] * in[0] + a.m[4 + row] * in[1] + a.m[8 + row] * in[2] + a.m[12 + row] * in[3];
+  }
+}
+
+float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+
+void normalise3(float v[3]) {
+  const float length = std::sqrt(dot3(v, v));
+  if (length > 0.0f) {
+    v[0] /= length;
+    v[1] /= length;
+    v[2] /= length;
+  }
+}
+
+Stack& currentStack() {
+  return state.matrixMode == GL_MODELVIEW ? state.modelview : state.projection;
+}
+
+void multiplyCurrent(const Matrix& by) {
+  Matrix& top = currentStack().top();
+  top = multiply(top, by);
+}
+
+// The normal goes through the inverse of the model-view matrix's upper left 3x3, taken as a row
+// vector (section 2.10.3): the same as the inverse transpose applied to a column.
+void transformNormal(const float in[3], float out[3]) {
+  const float* m = state.modelview.top().m;
+  const float a = m[0], b = m[4], c = m[8];
+  const float d = m[1], e = m[5], f = m[9];
+  const float g = m[2], h = m[6], i = m[10];
+  const float cofactor[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
+                             -(b * i - c * h), a * i - c * g, -(a * h - b * g),
+                             b * f - c * e, -(a * f - c * d), a * e - b * d};
+  const float determinant = a * cofactor[0] + b * cofactor[1] + c * cofactor[2];
+  if (determinant == 0.0f) {
+    out[0] = out[1] = out[2] = 0.0f;
+    return;
+  }
+  // n M^-1 with M^-1 = adjugate / determinant: component j is n . (column j of the adjugate),
+  // and the adjugate's column j is row j of the cofactors.
+  for (int j = 0; j < 3; ++j) {
+    out[j] = (in[0] * cofactor[j * 3] + in[1] * cofactor[j * 3 + 1] + in[2] * cofactor[j * 3 + 2]) /
+             determinant;
+  }
+  if (state.normalize) {
+    normalise3(out);
+  }
+}
+
+float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+// ---- Lighting (section 2.14.1) ---------------------------------------------------------------
+
+// The colour of a vertex at eye position `v` with eye-space normal `n`, lit by every enabled
+// light under the default material and a non-local viewer, one-sided.
+void lightVertex(const float v[4], const float n[3], float colour[4]) {
+  float c[3];
+  for (int k = 0; k < 3; ++k) {
+    c[k] = materialEmission[k] + materialAmbient[k] * state.sceneAmbient[k];
+  }
+  const float vertex[3] = {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
+  for (const Light& light : state.lights) {
+    if (!light.enabled) {
+      continue;
+    }
+    // VP: the unit vector from the vertex to the light, or the light's direction when w is 0.
+    float toLight[3];
+    float attenuation = 1.0f;
+    if (light.position[3] != 0.0f) {
+      for (int k = 0; k < 3; ++k) {
+        toLight[k] = light.position[k] / light.position[3] - vertex[k];
+      }
+      const float distance = std::sqrt(dot3(toLight, toLight));
+      attenuation = 1.0f / (light.constantAttenuation + light.linearAttenuation * distance +
+                            light.quadraticAttenuation * distance * distance);
+    } else {
+      for (int k = 0; k < 3; ++k) {
+        toLight[k] = light.position[k];
+      }
+    }
+    normalise3(toLight);
+
+    // Spotlight: nothing outside the cone, (cos of the angle to the axis)^exponent inside.
+    float spot = 1.0f;
+    if (light.spotCutoff != fullCircleCutoff) {
+      float axis[3] = {light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]};
+      normalise3(axis);
+      const float fromLight[3] = {-toLight[0], -toLight[1], -toLight[2]};
+      const float cosine = dot3(fromLight, axis);
+      const auto cutoffCosine = static_cast<float>(std::cos(light.spotCutoff * degreesToRadians));
+      spot = cosine < cutoffCosine ? 0.0f : std::pow(std::fmax(cosine, 0.0f), light.spotExponent);
+    }
+
+    const float diffuse = std::fmax(dot3(n, toLight), 0.0f);
+    // Specular: the half vector with a viewer at infinity along +z, and only where the light
+    // reaches the front of the surface.
+    float specular = 0.0f;
+    if (diffuse > 0.0f) {
+      float half[3] = {toLight[0], toLight[1], toLight[2] + 1.0f};
+      normalise3(half);
+      specular = std::pow(std::fmax(dot3(n, half), 0.0f), materialShininess);
+    }
+    for (int k = 0; k < 3; ++k) {
+      c[k] += attenuation * spot *
+              (materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
+               specular * materialSpecular[k] * light.specular[k]);
+    }
+  }
+  for (int k = 0; k < 3; ++k) {
+    colour[k] = clamp01(c[k]);
+  }
+  colour[3] = clamp01(materialDiffuse[3]);
+}
+
+// Per-vertex work: eye and clip coordinates, and the colour, lit or current.
+Processed processVertex(float x, float y, float z) {
+  Processed p{};
+  const float object[4] = {x, y, z, 1.0f};
+  transformPoint(state.modelview.top(), object, p.eye);
+  transformPoint(state.projection.top(), p.eye, p.out.clip);
+  if (state.lighting) {
+    float n[3];
+    transformNormal(state.normal, n);
+    lightVertex(p.eye, n, p.out.colour);
+  } else {
+    for (int k = 0; k < 4; ++k) {
+      p.out.colour[k] = clamp01(state.colour[k]);
+    }
+  }
+  return p;
+}
+
+// ---- Clipping (section 2.12) and the window --------------------------------------------------
+
+// The six planes of the view volume, as dot products with (x, y, z, w) that are >= 0 inside.
+float planeDistance(const float clip[4], int plane) {
+  const int axis = plane / 2;
+  return plane % 2 == 0 ? clip[3] + clip[axis] : clip[3] - clip[axis];
+}
+constexpr int planeCount = 6;
+
+ffgl::Vertex interpolate(const ffgl::Vertex& a, const ffgl::Vertex& b, float t) {
+  ffgl::Vertex r{};
+  for (int k = 0; k < 4; ++k) {
+    r.clip[k] = a.clip[k] + t * (b.clip[k] - a.clip[k]);
+    r.colour[k] = a.colour[k] + t * (b.colour[k] - a.colour[k]);
+  }
+  return r;
+}
+
+void toWindow(ffgl::Vertex& v) {
+  const ffgl::Viewport& vp = state.viewport;
+  const float w = v.clip[3];
+  v.window[0] = (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width) + static_cast<float>(vp.x);
+  v.window[1] =
+      (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height) + static_cast<float>(vp.y);
+  v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;  // the depth range is [0, 1]
+}
+
+// A quad clipped by the six planes gains at most one vertex per plane.
+constexpr int maxClippedVertices = 4 + planeCount;
+
+struct Polygon {
+  ffgl::Vertex vertices[maxClippedVertices];
+  int count;
+};
+
+// Sutherland-Hodgman against each plane in turn; the colour is interpolated with the position.
+void clipPolygon(Polygon& polygon) {
+  for (int plane = 0; plane < planeCount && polygon.count > 0; ++plane) {
+    bool allInside = true;
+    for (int i = 0; i < polygon.count; ++i) {
+      allInside = allInside && planeDistance(polygon.vertices[i].clip, plane) >= 0.0f;
+    }
+    if (allInside) {
+      continue;
+    }
+    Polygon kept{};
+    kept.count = 0;
+    for (int i = 0; i < polygon.count; ++i) {
+      const ffgl::Vertex& a = polygon.vertices[i];
+      const ffgl::Vertex& b = polygon.vertices[(i + 1) % polygon.count];
+      const float da = planeDistance(a.clip, plane);
+      const float db = planeDistance(b.clip, plane);
+      if (da >= 0.0f) {
+        kept.vertices[kept.count++] = a;
+      }
+      if ((da >= 0.0f) != (db >= 0.0f)) {
+        kept.vertices[kept.count++] = interpolate(a, b, da / (da - db));
+      }
+    }
+    polygon = kept;
+  }
+}
+
+bool clipLine(ffgl::Vertex& a, ffgl::Vertex& b) {
+  float enter = 0.0f, leave = 1.0f;
+  for (int plane = 0; plane < planeCount; ++plane) {
+    const float da = planeDistance(a.clip, plane);
+    const float db = planeDistance(b.clip, plane);
+    if (da < 0.0f && db < 0.0f) {
+      return false;
+    }
+    if (da < 0.0f) {
+      enter = std::fmax(enter, da / (da - db));
+    } else if (db < 0.0f) {
+      leave = std::fmin(leave, da / (da - db));
+    }
+  }
+  if (enter > leave) {
+    return false;
+  }
+  const ffgl::Vertex from = a, to = b;
+  if (enter > 0.0f) {
+    a = interpolate(from, to, enter);
+  }
+  if (leave < 1.0f) {
+    b = interpolate(from, to, leave);
+  }
+  return true;
+}
+
+// ---- Primitive assembly ----------------------------------------------------------------------
+
+ffgl::DrawState drawState() { return {state.viewport, state.depthTest, state.depthFunc}; }
+
+void emitLine(const Processed& p, const Processed& q) {
+  ffgl::Vertex a = p.out, b = q.out;
+  if (!clipLine(a, b)) {
+    return;
+  }
+  toWindow(a);
+  toWindow(b);
+  if (sink != nullptr) {
+    sink->line(a, b, drawState());
+  }
+}
+
+// One polygon, its vertices in the order that gives its orientation: clipped, then culled by
+// the sign of its area in window coordinates (section 2.14.1's a), then filled or outlined by
+// the polygon mode of the face it shows (section 3.5.4). Culling comes first: in line mode the
+// edges of a back face are never drawn.
+void emitPolygon(const Processed* vertices, int count) {
+  Polygon polygon{};
+  polygon.count = count;
+  for (int i = 0; i < count; ++i) {
+    polygon.vertices[i] = vertices[i].out;
+  }
+  clipPolygon(polygon);
+  if (polygon.count < 3) {
+    return;
+  }
+  ffgl::Vertex* v = polygon.vertices;
+  const int n = polygon.count;
+  for (int i = 0; i < n; ++i) {
+    toWindow(v[i]);
+  }
+  float twiceArea = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const ffgl::Vertex& a = v[i];
+    const ffgl::Vertex& b = v[(i + 1) % n];
+    twiceArea += a.window[0] * b.window[1] - b.window[0] * a.window[1];
+  }
+  // Counter-clockwise is the front (glFrontFace's initial GL_CCW); an area of zero is not.
+  const bool front = twiceArea > 0.0f;
+  if (state.cullFace && !front) {  // glCullFace's initial GL_BACK
+    return;
+  }
+  const GLenum mode = front ? state.frontMode : state.backMode;
+  if (sink == nullptr) {
+    return;
+  }
+  if (mode == GL_LINE) {
+    for (int i = 0; i < n; ++i) {
+      sink->line(v[i], v[(i + 1) % n], drawState());
+    }
+  } else {
+    sink->polygon(v, n, drawState());
+  }
+}
+
+// Assembles what glBegin's mode makes of the vertices so far; called after each vertex.
+void assemble() {
+  std::vector<Processed>& v = state.pending;
+  const std::size_t n = v.size();
+  switch (state.beginMode) {
+    case GL_LINES:
+      if (n == 2) {
+        emitLine(v[0], v[1]);
+        v.clear();
+      }
+      break;
+    case GL_TRIANGLE_STRIP:
+      // Triangle i is (i, i+1, i+2), its first two vertices swapped when i is odd, so that every
+      // triangle of the strip has the orientation of the first (section 2.6.1).
+      if (n == 3) {
+        if (state.oddTriangle) {
+          const Processed odd[3] = {v[1], v[0], v[2]};
+          emitPolygon(odd, 3);
+        } else {
+          emitPolygon(v.data(), 3);
+        }
+        state.oddTriangle = !state.oddTriangle;
+        v.erase(v.begin());
+      }
+      break;
+    case GL_QUAD_STRIP:
+      // Quad i is (2i, 2i+1, 2i+3, 2i+2).
+      if (n == 4) {
+        const Processed quad[4] = {v[0], v[1], v[3], v[2]};
+        emitPolygon(quad, 4);
+        v.erase(v.begin(), v.begin() + 2);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+bool* capability(GLenum cap) {
+  switch (cap) {
+    case GL_CULL_FACE:
+      return &state.cullFace;
+    case GL_LIGHTING:
+      return &state.lighting;
+    case GL_DEPTH_TEST:
+      return &state.depthTest;
+    case GL_NORMALIZE:
+      return &state.normalize;
+    case GL_AUTO_NORMAL:  // only evaluators read it, and the subset has none: it is only kept
+      return &state.autoNormal;
+    default:
+      if (cap >= GL_LIGHT0 && cap < GL_LIGHT0 + lightCount) {
+        return &state.lights[cap - GL_LIGHT0].enabled;
+      }
+      return nullptr;
+  }
+}
+
+Light* lightNamed(GLenum light) {
+  if (light < GL_LIGHT0 || light >= GL_LIGHT0 + lightCount) {
+    setError(GL_INVALID_ENUM);
+    return nullptr;
+  }
+  return &state.lights[light - GL_LIGHT0];
+}
+
+}  // namespace
+
+// ---- What the sink sees ----------------------------------------------------------------------
+
+namespace ffgl {
+
+void setSink(const Sink* newSink) { sink = newSink; }
+
+void flush() {
+  if (sink != nullptr) {
+    sink->flush();
+  }
+}
+
+}  // namespace ffgl
+
+// ---- Entry points ----------------------------------------------------------------------------
+
+void ffglBegin(GLenum mode) {
+  if (state.inBeginEnd) {
+    setError(GL_INVALID_OPERATION);
+    return;
+  }
+  if (mode != GL_LINES && mode != GL_TRIANGLE_STRIP && mode != GL_QUAD_STRIP) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  state.inBeginEnd = true;
+  state.beginMode = mode;
+  state.oddTriangle = false;
+  state.pending.clear();
+}
+
+void ffglEnd() {
+  if (!state.inBeginEnd) {
+    setError(GL_INVALID_OPERATION);
+    return;
+  }
+  // Vertices that make no whole primitive are dropped (section 2.6.1).
+  state.pending.clear();
+  state.inBeginEnd = false;
+}
+
+void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (!state.inBeginEnd) {
+    // Outside glBegin and glEnd a vertex has no effect (section 2.6.3).
+    return;
+  }
+  state.pending.push_back(processVertex(x, y, z));
+  assemble();
+}
+
+void ffglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
+  state.normal[0] = nx;
+  state.normal[1] = ny;
+  state.normal[2] = nz;
+}
+
+void ffglColor4fv(const GLfloat* v) { std::memcpy(state.colour, v, sizeof state.colour); }
+
+void ffglGetFloatv(GLenum pname, GLfloat* params) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if (pname != GL_CURRENT_COLOR) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  std::memcpy(params, state.colour, sizeof state.colour);
+}
+
+void ffglEnable(GLenum cap) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  bool* flag = capability(cap);
+  if (flag == nullptr) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  *flag = true;
+}
+
+void ffglDisable(GLenum cap) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  bool* flag = capability(cap);
+  if (flag == nullptr) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  *flag = false;
+}
+
+GLboolean ffglIsEnabled(GLenum cap) {
+  if (refusedInsideBeginEnd()) {
+    return GL_FALSE;
+  }
+  const bool* flag = capability(cap);
+  if (flag == nullptr) {
+    setError(GL_INVALID_ENUM);
+    return GL_FALSE;
+  }
+  return *flag ? GL_TRUE : GL_FALSE;
+}
+
+GLenum ffglGetError() {
+  if (state.inBeginEnd) {
+    // glGetError itself is refused between glBegin and glEnd, and then returns 0.
+    setError(GL_INVALID_OPERATION);
+    return GL_NO_ERROR;
+  }
+  const GLenum error = state.error;
+  state.error = GL_NO_ERROR;
+  return error;
+}
+
+void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  const float colour[4] = {clamp01(red), clamp01(green), clamp01(blue), clamp01(alpha)};
+  std::memcpy(state.clearColour, colour, sizeof colour);
+}
+
+void ffglClear(GLbitfield mask) {
+  // The stencil (0x400) and accumulation (0x200) bits are valid, and clear nothing: the window
+  // has neither buffer.
+  constexpr GLbitfield stencilBit = 0x00000400, accumBit = 0x00000200;
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if ((mask & ~(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | stencilBit | accumBit)) != 0) {
+    setError(GL_INVALID_VALUE);
+    return;
+  }
+  const GLbitfield cleared = mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (sink != nullptr && cleared != 0) {
+    sink->clear(cleared, state.clearColour, drawState());
+  }
+}
+
+void ffglPolygonMode(GLenum face, GLenum mode) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  // GL_POINT is OpenGL's too, but outside the subset: the viewer never draws polygons as points.
+  if ((face != GL_FRONT && face != GL_BACK && face != GL_FRONT_AND_BACK) ||
+      (mode != GL_LINE && mode != GL_FILL)) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  if (face != GL_BACK) {
+    state.frontMode = mode;
+  }
+  if (face != GL_FRONT) {
+    state.backMode = mode;
+  }
+}
+
+void ffglDepthFunc(GLenum func) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if (func < GL_NEVER || func > GL_ALWAYS) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  state.depthFunc = func;
+}
+
+void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if (width < 0 || height < 0) {
+    setError(GL_INVALID_VALUE);
+    return;
+  }
+  // Sizes beyond the implementation's maximum are clamped to it (section 2.11.1).
+  state.viewport = {x, y, width < maxViewportSize ? width : maxViewportSize,
+                    height < maxViewportSize ? height : maxViewportSize};
+}
+
+void ffglFlush() {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  ffgl::flush();
+}
+
+// ---- Matrices --------------------------------------------------------------------------------
+
+void ffglMatrixMode(GLenum mode) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if (mode != GL_MODELVIEW && mode != GL_PROJECTION) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  state.matrixMode = mode;
+}
+
+void ffglLoadIdentity() {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  currentStack().top() = identity;
+}
+
+void ffglPushMatrix() {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Stack& stack = currentStack();
+  if (stack.depth == matrixStackDepth) {
+    setError(GL_STACK_OVERFLOW);
+    return;
+  }
+  stack.levels[stack.depth] = stack.levels[stack.depth - 1];
+  ++stack.depth;
+}
+
+void ffglPopMatrix() {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Stack& stack = currentStack();
+  if (stack.depth == 1) {
+    setError(GL_STACK_UNDERFLOW);
+    return;
+  }
+  --stack.depth;
+}
+
+void ffglMultMatrixf(const GLfloat* m) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Matrix by{};
+  std::memcpy(by.m, m, sizeof by.m);
+  multiplyCurrent(by);
+}
+
+void ffglMultMatrixd(const GLdouble* m) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Matrix by{};
+  for (int k = 0; k < 16; ++k) {
+    by.m[k] = static_cast<float>(m[k]);
+  }
+  multiplyCurrent(by);
+}
+
+void ffglTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Matrix by = identity;
+  by.m[12] = x;
+  by.m[13] = y;
+  by.m[14] = z;
+  multiplyCurrent(by);
+}
+
+void ffglTranslated(GLdouble x, GLdouble y, GLdouble z) {
+  ffglTranslatef(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+}
+
+// The rotation of section 2.11.2: about the unit vector along (x, y, z), counter-clockwise as
+// seen from its tip.
+void ffglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  float axis[3] = {x, y, z};
+  normalise3(axis);
+  const double radians = static_cast<double>(angle) * degreesToRadians;
+  const auto s = static_cast<float>(std::sin(radians));
+  const auto c = static_cast<float>(std::cos(radians));
+  const float u = axis[0], v = axis[1], w = axis[2];
+  const float t = 1.0f - c;
+  const Matrix by = {{u * u * t + c, v * u * t + w * s, u * w * t - v * s, 0,  //
+                      u * v * t - w * s, v * v * t + c, v * w * t + u * s, 0,  //
+                      u * w * t + v * s, v * w * t - u * s, w * w * t + c, 0,  //
+                      0, 0, 0, 1}};
+  multiplyCurrent(by);
+}
+
+// ---- Lights ----------------------------------------------------------------------------------
+
+void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Light* l = lightNamed(light);
+  if (l == nullptr) {
+    return;
+  }
+  switch (pname) {
+    case GL_AMBIENT:
+      std::memcpy(l->ambient, params, sizeof l->ambient);
+      break;
+    case GL_DIFFUSE:
+      std::memcpy(l->diffuse, params, sizeof l->diffuse);
+      break;
+    case GL_SPECULAR:
+      std::memcpy(l->specular, params, sizeof l->specular);
+      break;
+    case GL_POSITION:
+      // Taken into eye coordinates through the model-view matrix of this moment (section 2.14.1).
+      transformPoint(state.modelview.top(), params, l->position);
+      break;
+    case GL_SPOT_DIRECTION: {
+      // A direction: the upper left 3x3 of the model-view matrix alone.
+      const float direction[4] = {params[0], params[1], params[2], 0.0f};
+      float eye[4];
+      transformPoint(state.modelview.top(), direction, eye);
+      std::memcpy(l->spotDirection, eye, sizeof l->spotDirection);
+      break;
+    }
+    case GL_SPOT_EXPONENT:
+    case GL_SPOT_CUTOFF:
+    case GL_CONSTANT_ATTENUATION:
+    case GL_LINEAR_ATTENUATION:
+    case GL_QUADRATIC_ATTENUATION:
+      ffglLightf(light, pname, params[0]);
+      break;
+    default:
+      setError(GL_INVALID_ENUM);
+      break;
+  }
+}
+
+void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  Light* l = lightNamed(light);
+  if (l == nullptr) {
+    return;
+  }
+  switch (pname) {
+    case GL_SPOT_EXPONENT:
+      if (param < 0.0f || param > maxSpotExponent) {
+        setError(GL_INVALID_VALUE);
+        return;
+      }
+      l->spotExponent = param;
+      break;
+    case GL_SPOT_CUTOFF:
+      if ((param < 0.0f || param > maxSpotCutoff) && param != fullCircleCutoff) {
+        setError(GL_INVALID_VALUE);
+        return;
+      }
+      l->spotCutoff = param;
+      break;
+    case GL_CONSTANT_ATTENUATION:
+    case GL_LINEAR_ATTENUATION:
+    case GL_QUADRATIC_ATTENUATION:
+      if (param < 0.0f) {
+        setError(GL_INVALID_VALUE);
+        return;
+      }
+      (pname == GL_CONSTANT_ATTENUATION ? l->constantAttenuation
+       : pname == GL_LINEAR_ATTENUATION ? l->linearAttenuation
+                                        : l->quadraticAttenuation) = param;
+      break;
+    default:
+      // The colours, the position and the spot direction take vectors: glLightfv.
+      setError(GL_INVALID_ENUM);
+      break;
+  }
+}
+
+void ffglLightModelfv(GLenum pname, const GLfloat* params) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  // The local viewer and two-sided lighting are OpenGL's too, but outside the subset: the viewer
+  // keeps both at their initial "off".
+  if (pname != GL_LIGHT_MODEL_AMBIENT) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  std::memcpy(state.sceneAmbient, params, sizeof state.sceneAmbient);
+}
+
+// ---- Raster position and bitmaps (sections 2.13 and 3.7) ------------------------------------
+
+void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  const Processed p = processVertex(x, y, z);
+  // A raster position outside the view volume is invalid; there is nothing to clip a point to.
+  bool inside = true;
+  for (int plane = 0; plane < planeCount; ++plane) {
+    inside = inside && planeDistance(p.out.clip, plane) >= 0.0f;
+  }
+  state.rasterValid = inside;
+  if (inside) {
+    state.raster = p.out;
+    toWindow(state.raster);
+  }
+}
+
+void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
+                GLfloat ymove, const GLubyte* bitmap) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if (width < 0 || height < 0) {
+    setError(GL_INVALID_VALUE);
+    return;
+  }
+  if (!state.rasterValid) {
+    return;  // ignored altogether, the raster position included
+  }
+  if (sink != nullptr) {
+    // Each set bit is a fragment at the raster position's depth and colour. Rows run from the
+    // bottom, the most significant bit first, each padded to the unpack alignment.
+    const int rowBytes = ((width + 7) / 8 + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
+    const int left = static_cast<int>(std::floor(state.raster.window[0] - xorig));
+    const int bottom = static_cast<int>(std::floor(state.raster.window[1] - yorig));
+    std::vector<ffgl::Vertex> fragments;
+    const ffgl::Viewport& vp = state.viewport;
+    for (int row = 0; row < height; ++row) {
+      for (int column = 0; column < width; ++column) {
+        const GLubyte byte = bitmap[row * rowBytes + column / 8];
+        if ((byte & (0x80 >> (column % 8))) == 0) {
+          continue;
+        }
+        // The fragment's centre, taken back into clip coordinates with w = 1 for the rasterizer.
+        ffgl::Vertex f = state.raster;
+        f.window[0] = static_cast<float>(left + column) + 0.5f;
+        f.window[1] = static_cast<float>(bottom + row) + 0.5f;
+        f.clip[0] = 2.0f * (f.window[0] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
+        f.clip[1] = 2.0f * (f.window[1] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
+        f.clip[2] = 2.0f * f.window[2] - 1.0f;
+        f.clip[3] = 1.0f;
+        fragments.push_back(f);
+      }
+    }
+    sink->bitmap(state.raster, fragments.data(), static_cast<int>(fragments.size()), drawState());
+  }
+  state.raster.window[0] += xmove;
+  state.raster.window[1] += ymove;
+}

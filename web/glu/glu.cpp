@@ -1,0 +1,136 @@
+// The GLU calls that the viewer makes: the perspective projection, the camera, and quadrics
+// with the cylinder. Each computes what Mesa's libGLU (SGI's GLU, Debian's libglu) computes, in
+// the same precision and the same order, and hands OpenGL the same matrices and vertices.
+#include <cmath>
+#include <new>
+
+#include "web_gl.h"
+
+struct GLUquadric {
+  GLenum drawStyle;  // only GLU_FILL is in the subset
+};
+
+namespace {
+
+constexpr double pi = 3.14159265358979323846;
+
+void normalise(float v[3]) {
+  const float r = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+  if (r == 0.0f) {
+    return;
+  }
+  v[0] /= r;
+  v[1] /= r;
+  v[2] /= r;
+}
+
+void cross(const float a[3], const float b[3], float r[3]) {
+  r[0] = a[1] * b[2] - a[2] * b[1];
+  r[1] = a[2] * b[0] - a[0] * b[2];
+  r[2] = a[0] * b[1] - a[1] * b[0];
+}
+
+}  // namespace
+
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+  const double radians = fovy / 2 * pi / 180;
+  const double deltaZ = zFar - zNear;
+  const double sine = std::sin(radians);
+  if (deltaZ == 0 || sine == 0 || aspect == 0) {
+    return;  // GLU leaves the matrix alone for a degenerate volume
+  }
+  const double cotangent = std::cos(radians) / sine;
+  const GLdouble m[16] = {cotangent / aspect, 0, 0, 0,  //
+                          0, cotangent, 0, 0,           //
+                          0, 0, -(zFar + zNear) / deltaZ, -1,
+                          0, 0, -2 * zNear * zFar / deltaZ, 0};
+  glMultMatrixd(m);
+}
+
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
+  // In single precision, as GLU has it.
+  float forward[3] = {static_cast<float>(centerX - eyeX), static_cast<float>(centerY - eyeY),
+                      static_cast<float>(centerZ - eyeZ)};
+  float up[3] = {static_cast<float>(upX), static_cast<float>(upY), static_cast<float>(upZ)};
+  normalise(forward);
+  float side[3];
+  cross(forward, up, side);  // side = forward x up
+  normalise(side);
+  cross(side, forward, up);  // up = side x forward
+  const GLfloat m[16] = {side[0], up[0], -forward[0], 0,  //
+                         side[1], up[1], -forward[1], 0,  //
+                         side[2], up[2], -forward[2], 0,  //
+                         0,       0,     0,           1};
+  glMultMatrixf(m);
+  glTranslated(-eyeX, -eyeY, -eyeZ);
+}
+
+GLUquadric* gluNewQuadric() { return new (std::nothrow) GLUquadric{GLU_FILL}; }
+
+void gluDeleteQuadric(GLUquadric* quad) { delete quad; }
+
+void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw) {
+  // GLU's other styles (lines, points, silhouette) are outside the subset; GLU ignores a style
+  // it does not know, and so does this.
+  if (draw == GLU_FILL) {
+    quad->drawStyle = draw;
+  }
+}
+
+// GLU's cylinder with smooth normals facing outward and no texture coordinates: for each stack
+// a quad strip round the z axis, from z = 0 to z = height, slice i at the angle 2 pi i / slices
+// measured from +y towards +x.
+void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                 GLint stacks) {
+  constexpr int cacheSize = 240;  // GLU's own limit on the slices
+  if (quad == nullptr) {
+    return;
+  }
+  if (slices >= cacheSize) {
+    slices = cacheSize - 1;
+  }
+  // GLU reports these as GLU_INVALID_VALUE through a quadric callback; none is in the subset.
+  if (slices < 2 || stacks < 1 || base < 0.0 || top < 0.0 || height < 0.0) {
+    return;
+  }
+  const auto deltaRadius = static_cast<float>(base - top);
+  const auto length =
+      static_cast<float>(std::sqrt(deltaRadius * deltaRadius + height * height));
+  if (length == 0.0f) {
+    return;
+  }
+  const float zNormal = deltaRadius / length;
+  const auto xyNormalRatio = static_cast<float>(height / length);
+
+  float sinCache[cacheSize], cosCache[cacheSize];
+  float sinNormal[cacheSize], cosNormal[cacheSize];
+  for (int i = 0; i < slices; ++i) {
+    const auto angle = static_cast<float>(2 * pi * i / slices);
+    // The sines and cosines in double precision, of the single-precision angle, as GLU takes them.
+    sinNormal[i] = static_cast<float>(xyNormalRatio * std::sin(static_cast<double>(angle)));
+    cosNormal[i] = static_cast<float>(xyNormalRatio * std::cos(static_cast<double>(angle)));
+    sinCache[i] = static_cast<float>(std::sin(static_cast<double>(angle)));
+    cosCache[i] = static_cast<float>(std::cos(static_cast<double>(angle)));
+  }
+  sinCache[slices] = sinCache[0];
+  cosCache[slices] = cosCache[0];
+  sinNormal[slices] = sinNormal[0];
+  cosNormal[slices] = cosNormal[0];
+
+  for (int j = 0; j < stacks; ++j) {
+    const auto zLow = static_cast<float>(j * height / stacks);
+    const auto zHigh = static_cast<float>((j + 1) * height / stacks);
+    const auto radiusLow =
+        static_cast<float>(base - deltaRadius * (static_cast<float>(j) / stacks));
+    const auto radiusHigh =
+        static_cast<float>(base - deltaRadius * (static_cast<float>(j + 1) / stacks));
+    glBegin(GL_QUAD_STRIP);
+    for (int i = 0; i <= slices; ++i) {
+      glNormal3f(sinNormal[i], cosNormal[i], zNormal);
+      glVertex3f(radiusLow * sinCache[i], radiusLow * cosCache[i], zLow);
+      glVertex3f(radiusHigh * sinCache[i], radiusHigh * cosCache[i], zHigh);
+    }
+    glEnd();
+  }
+}

@@ -1,0 +1,169 @@
+// The viewer's frame through the browser's OpenGL subset, natively and without a window, written
+// out as OpenGL's feedback mode would report it (GL_3D_COLOR): the comparison with Mesa's own
+// fixed-function OpenGL reads this.
+//
+//   web_capture OUTPUT [KEY...]
+//
+// It sets the render state, sizes the view to 300 by 300 and draws the first frame, as the
+// program starts; then it hands each KEY to the program's own key handlers, drawing a frame
+// whenever one was asked for, and writes the primitives of the last frame to OUTPUT, one a line:
+//
+//   P n  x y z r g b a  (n vertices)   a filled polygon
+//   L    x y z r g b a  x y z r g b a  a line, or an edge of a polygon in line mode
+//   B    x y z r g b a                 a bitmap at that raster position
+//
+// KEY is a character (o, O, x), or one of enter, escape, space, up, down, left, right, pageup,
+// pagedown, f1, home.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/input.h"
+#include "app/render_state.h"
+#include "gl/sink.h"
+#include "scene/frame.h"
+
+namespace {
+
+constexpr int windowSize = 300;
+
+std::vector<std::string> lines;
+bool redisplayPosted = false;
+
+void writeVertex(std::string& line, const ffgl::Vertex& v) {
+  char text[160];
+  std::snprintf(text, sizeof text, " %.6f %.6f %.7f %.6f %.6f %.6f %.6f", v.window[0], v.window[1],
+                v.window[2], v.colour[0], v.colour[1], v.colour[2], v.colour[3]);
+  line += text;
+}
+
+void recordClear(GLbitfield mask, const float* /*colour*/, const ffgl::DrawState& /*state*/) {
+  // A clear of the colour buffer starts a new picture; feedback reports no clear.
+  if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
+    lines.clear();
+  }
+}
+
+void recordPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawState& /*state*/) {
+  std::string line = "P " + std::to_string(count);
+  for (int i = 0; i < count; ++i) {
+    writeVertex(line, vertices[i]);
+  }
+  lines.push_back(line);
+}
+
+void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to,
+                const ffgl::DrawState& /*state*/) {
+  std::string line = "L";
+  writeVertex(line, from);
+  writeVertex(line, to);
+  lines.push_back(line);
+}
+
+void recordBitmap(const ffgl::Vertex& raster, const ffgl::Vertex* /*fragments*/, int /*count*/,
+                  const ffgl::DrawState& /*state*/) {
+  std::string line = "B";
+  writeVertex(line, raster);
+  lines.push_back(line);
+}
+
+void recordFlush() {}
+
+const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitmap, recordFlush};
+
+void (*keyboardCallback)(unsigned char, int, int) = nullptr;
+void (*specialCallback)(int, int, int) = nullptr;
+void (*reshapeCallback)(int, int) = nullptr;
+void (*displayCallback)() = nullptr;
+
+struct NamedKey {
+  const char* name;
+  bool special;
+  int code;
+};
+
+const NamedKey namedKeys[] = {
+    {"enter", false, 13},
+    {"escape", false, 27},
+    {"space", false, 32},
+    {"up", true, GLUT_KEY_UP},
+    {"down", true, GLUT_KEY_DOWN},
+    {"left", true, GLUT_KEY_LEFT},
+    {"right", true, GLUT_KEY_RIGHT},
+    {"pageup", true, GLUT_KEY_PAGE_UP},
+    {"pagedown", true, GLUT_KEY_PAGE_DOWN},
+    {"f1", true, GLUT_KEY_F1},
+    {"home", true, GLUT_KEY_HOME},
+};
+
+bool press(const char* key) {
+  for (const NamedKey& named : namedKeys) {
+    if (std::strcmp(named.name, key) == 0) {
+      if (named.special) {
+        specialKey(named.code, 0, 0);
+      } else {
+        keyboard(static_cast<unsigned char>(named.code), 0, 0);
+      }
+      return true;
+    }
+  }
+  if (std::strlen(key) == 1) {
+    keyboard(static_cast<unsigned char>(key[0]), 0, 0);
+    return true;
+  }
+  return false;
+}
+
+void drawIfPosted() {
+  if (redisplayPosted) {
+    redisplayPosted = false;
+    display();
+  }
+}
+
+}  // namespace
+
+// ---- The GLUT of a capture: no window, a redraw when one is asked for ------------------------
+
+void glutInit(int* /*argcp*/, char** /*argv*/) {}
+void glutInitDisplayMode(unsigned int /*mode*/) {}
+void glutInitWindowSize(int /*width*/, int /*height*/) {}
+void glutInitWindowPosition(int /*x*/, int /*y*/) {}
+int glutCreateWindow(const char* /*title*/) { return 1; }
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) { keyboardCallback = callback; }
+void glutSpecialFunc(void (*callback)(int, int, int)) { specialCallback = callback; }
+void glutReshapeFunc(void (*callback)(int, int)) { reshapeCallback = callback; }
+void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
+void glutMainLoop() {}
+void glutPostRedisplay() { redisplayPosted = true; }
+void glutSwapBuffers() { ffgl::flush(); }
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: web_capture OUTPUT [KEY...]\n");
+    return 2;
+  }
+  ffgl::setSink(&recorder);
+  initRenderState();
+  reshape(windowSize, windowSize);
+  display();
+  for (int i = 2; i < argc; ++i) {
+    if (!press(argv[i])) {
+      std::fprintf(stderr, "web_capture: no such key: %s\n", argv[i]);
+      return 2;
+    }
+    drawIfPosted();
+  }
+  std::FILE* out = std::fopen(argv[1], "w");
+  if (out == nullptr) {
+    std::perror(argv[1]);
+    return 1;
+  }
+  for (const std::string& line : lines) {
+    std::fprintf(out, "%s\n", line.c_str());
+  }
+  std::fclose(out);
+  std::fflush(stdout);
+  return 0;
+}

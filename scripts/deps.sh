@@ -9,6 +9,7 @@ testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa
   lintian rpm rpmlint mandoc appstream bsdextrautils unzip)
 
 checkPackages=(clang clang-tidy clang-format cppcheck git)
+webPackages=(emscripten python3 chromium fonts-dejavu-core)
 windowsPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
   wine wine64 xvfb xauth xdotool)
 
@@ -104,4 +105,25 @@ fetchDebianSource() {
   "${asRoot[@]}" rm -f "$entry" "$oneLine"
   "${asRoot[@]}" apt-get update -qq >&2 || true
   return $status
+}
+
+# Node.js and npm, from Debian's packages where the system has neither (a system that has a
+# Node.js of its own keeps it, and its npm with it).
+ensureNode() {
+  if command -v node >/dev/null 2>&1 && command -v npm >/dev/null 2>&1; then
+    return 0
+  fi
+  ensurePackages nodejs npm
+}
+
+# Unpacks Debian's source package of freeglut into `folder` once, and leaves it there.
+ensureFreeglutSource() {
+  local folder=$1
+  if ls "$folder"/freeglut-*/src/fg_font_data.c >/dev/null 2>&1; then
+    return 0
+  fi
+  ensurePackages dpkg-dev
+  rm -rf "$folder"
+  mkdir -p "$folder"
+  fetchDebianSource freeglut "$folder"
 }

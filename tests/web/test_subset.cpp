@@ -131,7 +131,8 @@ bool near(const Primitive& a, const Primitive& b) {
   }
   for (std::size_t v = 0; v < a.vertices.size(); ++v) {
     for (int k = 0; k < 7; ++k) {
-      const double tolerance = k < 2 ? positionTolerance : (k == 2 ? depthTolerance : colourTolerance);
+      const double tolerance =
+          k < 2 ? positionTolerance : (k == 2 ? depthTolerance : colourTolerance);
       if (std::fabs(a.vertices[v][k] - b.vertices[v][k]) > tolerance) {
         return false;
       }
@@ -228,11 +229,11 @@ void expectSamePrimitives(const std::vector<Primitive>& mesa, std::vector<Primit
   std::vector<bool> taken(subset.size(), false);
   std::vector<const Primitive*> unmatched;
   for (const Primitive& p : mesa) {
-    auto first = std::lower_bound(
-        subset.begin(), subset.end(), p.centreX - positionTolerance,
-        [](const Primitive& q, double x) { return q.centreX < x; });
+    auto first = std::lower_bound(subset.begin(), subset.end(), p.centreX - positionTolerance,
+                                  [](const Primitive& q, double x) { return q.centreX < x; });
     bool found = false;
-    for (auto it = first; it != subset.end() && it->centreX <= p.centreX + positionTolerance; ++it) {
+    for (auto it = first; it != subset.end() && it->centreX <= p.centreX + positionTolerance;
+         ++it) {
       const auto index = static_cast<std::size_t>(it - subset.begin());
       if (!taken[index] && near(p, *it)) {
         taken[index] = true;
@@ -291,8 +292,10 @@ void pressInMesa(const std::string& key) {
     bool special;
     int code;
   };
-  const Named named[] = {{"enter", false, 13},          {"space", false, 32},
-                         {"up", true, GLUT_KEY_UP},     {"left", true, GLUT_KEY_LEFT},
+  const Named named[] = {{"enter", false, 13},
+                         {"space", false, 32},
+                         {"up", true, GLUT_KEY_UP},
+                         {"left", true, GLUT_KEY_LEFT},
                          {"pageup", true, GLUT_KEY_PAGE_UP}};
   for (const Named& n : named) {
     if (key == n.name) {

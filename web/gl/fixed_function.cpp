@@ -16,7 +16,7 @@ namespace {
 
 // ---- Limits and defaults -------------------------------------------------------------------
 
-constexpr int lightCount = 8;        // GL_MAX_LIGHTS: the eight lights every GL has
+constexpr int lightCount = 8;         // GL_MAX_LIGHTS: the eight lights every GL has
 constexpr int matrixStackDepth = 32;  // GL_MAX_MODELVIEW_STACK_DEPTH's minimum, and Mesa's depth
 constexpr int maxViewportSize = 16384;
 constexpr float fullCircleCutoff = 180.0f;  // the spot cut-off that makes a light shine all round
@@ -175,7 +175,8 @@ Matrix multiply(const Matrix& a, const Matrix& b) {
 
 void transformPoint(const Matrix& a, const float in[4], float out[4]) {
   for (int row = 0; row < 4; ++row) {
-    out[row] = a.m[row] * in[0] + a.m[4 + row] * in[1] + a.m[8 + row] * in[2] + a.m[12 + row] * in[3];
+    out[row] =
+        a.m[row] * in[0] + a.m[4 + row] * in[1] + a.m[8 + row] * in[2] + a.m[12 + row] * in[3];
   }
 }
 
@@ -206,9 +207,9 @@ void transformNormal(const float in[3], float out[3]) {
   const float a = m[0], b = m[4], c = m[8];
   const float d = m[1], e = m[5], f = m[9];
   const float g = m[2], h = m[6], i = m[10];
-  const float cofactor[9] = {e * i - f * h, -(d * i - f * g), d * h - e * g,
-                             -(b * i - c * h), a * i - c * g, -(a * h - b * g),
-                             b * f - c * e, -(a * f - c * d), a * e - b * d};
+  const float cofactor[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
+                             -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
+                             b * f - c * e,    -(a * f - c * d), a * e - b * d};
   const float determinant = a * cofactor[0] + b * cofactor[1] + c * cofactor[2];
   if (determinant == 0.0f) {
     out[0] = out[1] = out[2] = 0.0f;
@@ -279,9 +280,10 @@ void lightVertex(const float v[4], const float n[3], float colour[4]) {
       specular = std::pow(std::fmax(dot3(n, half), 0.0f), materialShininess);
     }
     for (int k = 0; k < 3; ++k) {
-      c[k] += attenuation * spot *
-              (materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
-               specular * materialSpecular[k] * light.specular[k]);
+      c[k] +=
+          attenuation * spot *
+          (materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
+           specular * materialSpecular[k] * light.specular[k]);
     }
   }
   for (int k = 0; k < 3; ++k) {
@@ -329,7 +331,8 @@ ffgl::Vertex interpolate(const ffgl::Vertex& a, const ffgl::Vertex& b, float t) 
 void toWindow(ffgl::Vertex& v) {
   const ffgl::Viewport& vp = state.viewport;
   const float w = v.clip[3];
-  v.window[0] = (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width) + static_cast<float>(vp.x);
+  v.window[0] =
+      (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width) + static_cast<float>(vp.x);
   v.window[1] =
       (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height) + static_cast<float>(vp.y);
   v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;  // the depth range is [0, 1]
@@ -948,7 +951,8 @@ void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
   if (sink != nullptr) {
     // Each set bit is a fragment at the raster position's depth and colour. Rows run from the
     // bottom, the most significant bit first, each padded to the unpack alignment.
-    const int rowBytes = ((width + 7) / 8 + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
+    const int rowBytes =
+        ((width + 7) / 8 + unpackAlignment - 1) / unpackAlignment * unpackAlignment;
     const int left = static_cast<int>(std::floor(state.raster.window[0] - xorig));
     const int bottom = static_cast<int>(std::floor(state.raster.window[1] - yorig));
     std::vector<ffgl::Vertex> fragments;
@@ -963,8 +967,10 @@ void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
         ffgl::Vertex f = state.raster;
         f.window[0] = static_cast<float>(left + column) + 0.5f;
         f.window[1] = static_cast<float>(bottom + row) + 0.5f;
-        f.clip[0] = 2.0f * (f.window[0] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
-        f.clip[1] = 2.0f * (f.window[1] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
+        f.clip[0] =
+            2.0f * (f.window[0] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
+        f.clip[1] =
+            2.0f * (f.window[1] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
         f.clip[2] = 2.0f * f.window[2] - 1.0f;
         f.clip[3] = 1.0f;
         fragments.push_back(f);

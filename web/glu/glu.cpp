@@ -40,10 +40,22 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
     return;  // GLU leaves the matrix alone for a degenerate volume
   }
   const double cotangent = std::cos(radians) / sine;
-  const GLdouble m[16] = {cotangent / aspect, 0, 0, 0,  //
-                          0, cotangent, 0, 0,           //
-                          0, 0, -(zFar + zNear) / deltaZ, -1,
-                          0, 0, -2 * zNear * zFar / deltaZ, 0};
+  const GLdouble m[16] = {cotangent / aspect,
+                          0,
+                          0,
+                          0,  //
+                          0,
+                          cotangent,
+                          0,
+                          0,  //
+                          0,
+                          0,
+                          -(zFar + zNear) / deltaZ,
+                          -1,
+                          0,
+                          0,
+                          -2 * zNear * zFar / deltaZ,
+                          0};
   glMultMatrixd(m);
 }
 
@@ -57,7 +69,7 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
   float side[3];
   cross(forward, up, side);  // side = forward x up
   normalise(side);
-  cross(side, forward, up);  // up = side x forward
+  cross(side, forward, up);                               // up = side x forward
   const GLfloat m[16] = {side[0], up[0], -forward[0], 0,  //
                          side[1], up[1], -forward[1], 0,  //
                          side[2], up[2], -forward[2], 0,  //
@@ -95,8 +107,7 @@ void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height,
     return;
   }
   const auto deltaRadius = static_cast<float>(base - top);
-  const auto length =
-      static_cast<float>(std::sqrt(deltaRadius * deltaRadius + height * height));
+  const auto length = static_cast<float>(std::sqrt(deltaRadius * deltaRadius + height * height));
   if (length == 0.0f) {
     return;
   }

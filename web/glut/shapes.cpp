@@ -57,8 +57,7 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   unit.insert(unit.end(), {0.0f, 0.0f, 1.0f});
   for (int i = 1; i < stacks; ++i) {
     for (int j = 0; j < slices; ++j) {
-      unit.insert(unit.end(),
-                  {cosines1[j] * sines2[i], sines1[j] * sines2[i], cosines2[i]});
+      unit.insert(unit.end(), {cosines1[j] * sines2[i], sines1[j] * sines2[i], cosines2[i]});
     }
   }
   unit.insert(unit.end(), {0.0f, 0.0f, -1.0f});

@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Builds the viewer for the browser: the same C++ compiled to WebAssembly with Emscripten, on the
+# OpenGL 1.x subset in web/, into one self-contained page, build-web/benzene.html, whose path it
+# prints. It installs what is missing: Debian's emscripten, and for the tests Chromium and Node.
+# freeglut's font data comes from Debian's source package of freeglut, fetched once.
+#
+#   scripts/web.sh            build the page
+#   scripts/web.sh --serve    build it, then serve build-web/ on 127.0.0.1 and print the address
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+source "$top/scripts/deps.sh"
+
+serve=0
+for argument in "$@"; do
+  case "$argument" in
+    --serve) serve=1 ;;
+    *) echo "usage: scripts/web.sh [--serve]" >&2; exit 2 ;;
+  esac
+done
+
+ensurePackages "${webPackages[@]}"
+ensureNode
+build="$top/build-web"
+mkdir -p "$build"
+ensureFreeglutSource "$build/freeglut"
+fontData=$(ls "$build"/freeglut/freeglut-*/src/fg_font_data.c | head -n 1)
+
+# Debian's emscripten finds its JavaScript optimiser's parser (acorn) only there.
+export NODE_PATH=/usr/share/nodejs
+# Size first: the page is loaded whole before the first frame.
+common=(-Os -Wall -Wextra -Wpedantic -Werror)
+cp "$fontData" "$build/fg_font_data.c"
+emcc "${common[@]}" -w -I"$top/web/glut/freeglut_font" -c "$build/fg_font_data.c" \
+  -o "$build/fg_font_data.o"
+sources=(
+  "$top"/src/app/main.cpp "$top"/src/app/input.cpp "$top"/src/app/render_state.cpp
+  "$top"/src/app/view_state.cpp "$top"/src/scene/axes.cpp "$top"/src/scene/benzene.cpp
+  "$top"/src/scene/frame.cpp
+  "$top"/web/gl/fixed_function.cpp "$top"/web/glu/glu.cpp "$top"/web/glut/shapes.cpp
+  "$top"/web/glut/browser.cpp
+)
+em++ "${common[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
+  -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \
+  "${sources[@]}" "$build/fg_font_data.o" \
+  --js-library "$top/web/glut/browser.js" \
+  -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
+  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,noWebGL2 \
+  -o "$build/benzene.js"
+python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \
+  "$build/benzene.js" "$build/benzene.wasm" "$build/benzene.html"
+
+# What the browser tests drive Chromium with: puppeteer-core, as the lock file pins it.
+mkdir -p "$build/node"
+cp "$top/tests/web/browser/package.json" "$top/tests/web/browser/package-lock.json" "$build/node/"
+if ! (cd "$build/node" && npm ci --no-audit --no-fund --loglevel=error >npm.log 2>&1); then
+  cat "$build/node/npm.log" >&2
+  echo "benzene: npm could not install the browser tests' puppeteer-core" >&2
+  exit 1
+fi
+
+echo "$build/benzene.html"
+
+if [ "$serve" = 1 ]; then
+  port=8642
+  echo "serving $build on http://127.0.0.1:$port/benzene.html (Ctrl+C stops)"
+  exec python3 -m http.server --bind 127.0.0.1 --directory "$build" "$port"
+fi

@@ -1,0 +1,66 @@
+// The Linux build's pictures of each look, which the browser test compares the page with: the
+// real binary on the suite's X server, turned to each look by real keys, read back from the
+// window. Written as binary PPM files into the folder that BENZENE_WEB_PICTURES names.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "e2e/program.h"
+
+namespace e2e {
+namespace {
+
+class LinuxPictures : public ProgramTest {};
+
+bool writePicture(const Picture& picture, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
+  const bool written =
+      std::fwrite(picture.rgb.data(), 1, picture.rgb.size(), file) == picture.rgb.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// Each look from the start and back, named as the browser test names it.
+struct NamedLook {
+  const char* name;
+  LookKeys keys;
+};
+
+const NamedLook namedLooks[] = {
+    {"wireframe", {"space", "space"}}, {"coloured-lights", {"Return", "Return"}},
+    {"alternating-bonds", {"o", "o"}}, {"up", {"Up", "Down"}},
+    {"down", {"Down", "Up"}},          {"left", {"Left", "Right"}},
+    {"right", {"Right", "Left"}},      {"page-up", {"Prior", "Next"}},
+    {"page-down", {"Next", "Prior"}},
+};
+
+TEST_F(LinuxPictures, OfEveryLook) {
+  const char* folder = std::getenv("BENZENE_WEB_PICTURES");
+  ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
+  std::filesystem::create_directories(folder);
+  start();
+  const Picture initial = snapshot();
+  std::vector<LookKeys> keys;
+  for (const NamedLook& look : namedLooks) {
+    keys.push_back(look.keys);
+  }
+  std::vector<Picture> pictures;
+  ASSERT_TRUE(showLooks(keys, initial, pictures));
+  EXPECT_TRUE(writePicture(initial, std::string(folder) + "/start.ppm"));
+  for (std::size_t i = 0; i < pictures.size(); ++i) {
+    EXPECT_TRUE(writePicture(pictures[i], std::string(folder) + "/" + namedLooks[i].name + ".ppm"));
+  }
+  // Three presses of Up, as a held key repeats them.
+  press({"Up", "Up", "Up"});
+  waitForChangeFrom(initial);
+  waitUntilQuiet();
+  EXPECT_TRUE(writePicture(snapshot(), std::string(folder) + "/up-three.ppm"));
+  EXPECT_EQ(quit().code, 0);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,52 @@
+#!/usr/bin/env python3
+"""Makes the one self-contained page: the loader and Emscripten's script inlined, the WebAssembly
+inlined as base64, and a Content-Security-Policy that allows exactly that script (by its hash),
+that style, and WebAssembly, and no request of any kind.
+
+    assemble.py PAGE_TEMPLATE LOADER_JS PROGRAM_JS PROGRAM_WASM OUTPUT_HTML
+"""
+import base64
+import hashlib
+import re
+import sys
+
+
+def source_hash(text):
+    digest = hashlib.sha256(text.encode("utf-8")).digest()
+    return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
+
+
+def main(template_path, loader_path, program_path, wasm_path, output_path):
+    with open(template_path, encoding="utf-8") as f:
+        page = f.read()
+    with open(loader_path, encoding="utf-8") as f:
+        loader = f.read()
+    with open(program_path, encoding="utf-8") as f:
+        program = f.read()
+    with open(wasm_path, "rb") as f:
+        wasm = base64.b64encode(f.read()).decode("ascii")
+    script = loader + "\n" + program
+    if "</script" in script.lower():
+        sys.exit("assemble.py: the script holds </script and cannot be inlined")
+    style = re.search(r"<style>(.*?)</style>", page, re.S).group(1)
+    policy = "; ".join([
+        "default-src 'none'",
+        "script-src " + source_hash(script) + " 'wasm-unsafe-eval'",
+        "style-src " + source_hash(style),
+        "base-uri 'none'",
+        "form-action 'none'",
+    ])
+    # Replaced one after the other, each once: the inlined texts are never searched again.
+    page = page.replace("{{POLICY}}", policy, 1)
+    head, _, tail = page.partition("{{WASM}}")
+    page = head + wasm + tail
+    head, _, tail = page.partition("{{SCRIPT}}")
+    page = head + script + tail
+    with open(output_path, "w", encoding="utf-8") as f:
+        f.write(page)
+
+
+if __name__ == "__main__":
+    if len(sys.argv) != 6:
+        sys.exit(__doc__)
+    main(*sys.argv[1:])

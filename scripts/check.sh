@@ -7,6 +7,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
 
 ensurePackages "${buildPackages[@]}" "${testPackages[@]}" "${checkPackages[@]}"
+ensureFreeglutSource "$top/build-web/freeglut"
 cd "$top"
 
 echo "== clang++ build (warnings as errors)"
@@ -14,13 +15,18 @@ cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$(nproc 2>/dev/null || echo 2)"
 
 echo "== clang-tidy"
-mapfile -t sources < <(git ls-files 'src/*.cpp')
+# The program's sources, and the browser build's OpenGL, GLU and GLUT shapes as they build
+# natively (the page's window layer, browser.cpp, builds with Emscripten alone).
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'web/gl/*.cpp' 'web/glu/*.cpp' 'web/glut/shapes.cpp' \
+  'web/native/*.cpp')
 # It counts the warnings it leaves out of system headers on stderr; only findings matter here.
 clang-tidy -p build-clang --quiet "${sources[@]}" 2> >(grep -v ' warnings\? generated\.$' >&2)
 
 echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
   --std=c++17 --quiet -I src src
+cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
+  --std=c++17 --quiet -DBENZENE_WEB_GL -I src -I web/include -I web web/gl web/glu web/glut web/native
 
 echo "== clang-format"
 mapfile -t cxx < <(git ls-files '*.cpp' '*.h')

@@ -7,6 +7,8 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
 
 ensurePackages "${buildPackages[@]}" "${runPackages[@]}" "${testPackages[@]}"
+# freeglut's font data, for the browser build's OpenGL compared natively with Mesa's.
+ensureFreeglutSource "$top/build-web/freeglut"
 
 build="$top/build"
 options=(-DCMAKE_BUILD_TYPE=RelWithDebInfo -DBENZENE_WERROR=ON -DBENZENE_SANITIZE=OFF)

@@ -217,9 +217,9 @@ void transformNormal(const float in[3], float out[3]) {
   }
   // n M^-1 with M^-1 = adjugate / determinant: component j is n . (column j of the adjugate),
   // and the adjugate's column j is row j of the cofactors.
-  for (int j = 0; j < 3; ++j) {
-    out[j] = (in[0] * cofactor[j * 3] + in[1] * cofactor[j * 3 + 1] + in[2] * cofactor[j * 3 + 2]) /
-             determinant;
+  for (std::size_t j = 0; j < 3; ++j) {
+    const float* column = &cofactor[j * 3];
+    out[j] = (in[0] * column[0] + in[1] * column[1] + in[2] * column[2]) / determinant;
   }
   if (state.normalize) {
     normalise3(out);

@@ -93,6 +93,8 @@ void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw) {
 // GLU's cylinder with smooth normals facing outward and no texture coordinates: for each stack
 // a quad strip round the z axis, from z = 0 to z = height, slice i at the angle 2 pi i / slices
 // measured from +y towards +x.
+// GLU's own signature takes the quadric as it is, not as a pointer to const.
+// cppcheck-suppress constParameter
 void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
                  GLint stacks) {
   constexpr int cacheSize = 240;  // GLU's own limit on the slices
@@ -132,10 +134,10 @@ void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height,
   for (int j = 0; j < stacks; ++j) {
     const auto zLow = static_cast<float>(j * height / stacks);
     const auto zHigh = static_cast<float>((j + 1) * height / stacks);
-    const auto radiusLow =
-        static_cast<float>(base - deltaRadius * (static_cast<float>(j) / stacks));
-    const auto radiusHigh =
-        static_cast<float>(base - deltaRadius * (static_cast<float>(j + 1) / stacks));
+    const auto radiusLow = static_cast<float>(
+        base - deltaRadius * (static_cast<float>(j) / static_cast<float>(stacks)));
+    const auto radiusHigh = static_cast<float>(
+        base - deltaRadius * (static_cast<float>(j + 1) / static_cast<float>(stacks)));
     glBegin(GL_QUAD_STRIP);
     for (int i = 0; i <= slices; ++i) {
       glNormal3f(sinNormal[i], cosNormal[i], zNormal);

@@ -95,6 +95,8 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   glEnd();
 }
 
+// GLUT's own signature, whose font handles are plain untyped pointers.
+// cppcheck-suppress constParameter
 void glutBitmapCharacter(void* font, int character) {
   // The 8 by 13 font is the one in the subset; GLUT draws nothing outside 1 to 255.
   const SFG_Font& f = fgFontFixed8x13;
@@ -111,7 +113,7 @@ void glutBitmapCharacter(void* font, int character) {
   std::vector<GLubyte> rows(static_cast<std::size_t>(paddedBytes) * f.Height, 0);
   for (int row = 0; row < f.Height; ++row) {
     for (int b = 0; b < rowBytes; ++b) {
-      rows[static_cast<std::size_t>(row * paddedBytes + b)] = face[1 + row * rowBytes + b];
+      rows[static_cast<std::size_t>(row) * paddedBytes + b] = face[1 + row * rowBytes + b];
     }
   }
   glBitmap(width, f.Height, f.xorig, f.yorig, static_cast<float>(width), 0.0f, rows.data());

@@ -1,8 +1,8 @@
 /* The one structure of freeglut's internals that its font data fills, laid out as freeglut 3
    lays it out; shapes.cpp reads the 8 by 13 font through the same declaration. */
 #pragma once
-#include <stddef.h> /* NULL, which ends each character map */
 #include <GL/freeglut.h>
+#include <stddef.h> /* NULL, which ends each character map */
 
 typedef struct tagSFG_Font SFG_Font;
 struct tagSFG_Font {

@@ -260,6 +260,24 @@ TEST_F(TraceTest, EveryCallOfStartUpResizeAndFrameIsAsPublished) {
               static_cast<std::ptrdiff_t>(stripVertices.size()))
         << "a quad strip without 2 x " << slices + 1 << " vertices";
 
+    // glutSolidSphere draws each of its 36 stacks, the two polar ones included, as one indexed
+    // triangle strip around the 36 slices: 2 x 37 indices, the seam's pair repeated. Twelve
+    // spheres a frame, six carbons and six hydrogens.
+    constexpr int sphereSlices = 36, sphereStacks = 36, spheres = 12;
+    std::vector<int> sphereStrips;
+    for (const Call& call : frame) {
+      if (call.name == "glDrawElements" &&
+          call.text.find("mode = GL_TRIANGLE_STRIP") != std::string::npos) {
+        const std::size_t at = call.text.find("count = ");
+        sphereStrips.push_back(at == std::string::npos ? -1 : std::stoi(call.text.substr(at + 8)));
+      }
+    }
+    EXPECT_EQ(sphereStrips.size(), static_cast<std::size_t>(spheres * sphereStacks))
+        << "triangle strips: " << sphereStacks << " stacks for each of " << spheres << " spheres";
+    EXPECT_EQ(std::count(sphereStrips.begin(), sphereStrips.end(), 2 * (sphereSlices + 1)),
+              static_cast<std::ptrdiff_t>(sphereStrips.size()))
+        << "a sphere's strip without 2 x " << sphereSlices + 1 << " indices";
+
     // One error poll, after the swap.
     EXPECT_EQ(count(frame, "glGetError"), 1);
     EXPECT_EQ(count(frame, "glXSwapBuffers"), 1);

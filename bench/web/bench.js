@@ -247,13 +247,14 @@ async function main() {
                                                  threshold: 24, turn: true})),
   ];
   // One round to warm the browser up (its GPU process, SwiftShader, the disk cache of the
-  // files), not counted; then the rounds, each page once a round, so that no page gets the
-  // browser's first minutes or last ones to itself.
+  // files), not counted; then the rounds, each page once a round.
   const fresh = () => ({bytes: [], first: [], wasm: [], parsed: [], key: [], heap: [], idle: []});
   for (const entry of entries) await measureOnce(browser, origin, entry, fresh());
   const rows = entries.map((e) => [e.name, fresh()]);
   for (let run = 0; run < runs; ++run) {
-    for (let i = 0; i < entries.length; ++i) {
+    // Each round starts with another page, so that none always follows the same one.
+    for (let k = 0; k < entries.length; ++k) {
+      const i = (run + k) % entries.length;
       await measureOnce(browser, origin, entries[i], rows[i][1]);
     }
     process.stderr.write('round ' + (run + 1) + ' of ' + runs + '\n');

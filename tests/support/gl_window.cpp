@@ -274,11 +274,13 @@ std::string saveFrame(const Frame& frame, const std::string& name) {
   return path;
 }
 
-Frame drawFrame() {
+Frame drawFrame() { return drawFrameWith(display); }
+
+Frame drawFrameWith(void (*draw)()) {
   if (!showEveryEarlierSwap()) {
     ADD_FAILURE() << "the frames before this one never reached the screen";
   }
-  display();
+  draw();
   if (!waitForTheNextSwap()) {
     ADD_FAILURE() << "the frame never reached the screen";
   }

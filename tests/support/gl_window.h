@@ -55,6 +55,8 @@ Frame readFrame();
 // failure, and returns the path.
 std::string saveFrame(const Frame& frame, const std::string& name);
 Frame drawFrame();  // display(), then readFrame()
+// The same for a frame that `draw` makes, ending with its own swap.
+Frame drawFrameWith(void (*draw)());
 
 // An 8-bit colour step. The flat grey 0.1 lies at 25.5 steps, right between two levels.
 constexpr double colourStep = 1.0 / 255.0;

@@ -11,9 +11,9 @@
 #include <unistd.h>
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
-#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -184,12 +184,11 @@ Share shareOf(const Light& l, const Material& m, const Vec3& p, const Vec3& n) {
     const Vec3 d = where(l) - p;
     s.distance = support::length(d);
     s.toLight = support::normalised(d);
-    s.attenuation = 1.0 / (l.constant + l.linear * s.distance +
-                           l.quadratic * s.distance * s.distance);
+    s.attenuation =
+        1.0 / (l.constant + l.linear * s.distance + l.quadratic * s.distance * s.distance);
   }
   if (isSpot(l)) {
-    const double cosine =
-        support::dot(-1.0 * s.toLight, support::normalised(l.spotDirection));
+    const double cosine = support::dot(-1.0 * s.toLight, support::normalised(l.spotDirection));
     s.spotAngle = support::degrees(std::acos(cosine));
     s.spot = s.spotAngle <= l.cutoff ? std::pow(std::fmax(cosine, 0.0), l.exponent) : 0.0;
   }
@@ -309,7 +308,8 @@ bool writePng(const support::Frame& frame, const std::string& path) {
   }
   std::fclose(file);
   // No time stamps or other metadata: the same picture makes the same file.
-  const std::string command = "/usr/bin/convert '" + ppm + "' -strip -define png:exclude-chunks=date,time '" + path + "'";
+  const std::string command =
+      "/usr/bin/convert '" + ppm + "' -strip -define png:exclude-chunks=date,time '" + path + "'";
   const bool made = std::system(command.c_str()) == 0;
   std::remove(ppm.c_str());
   return made;
@@ -319,8 +319,8 @@ bool writePng(const support::Frame& frame, const std::string& path) {
 
 struct View {
   const char* title;
-  int across, up;   // world axes drawn to the right and upwards
-  Vec3 towards;     // the direction the view looks along
+  int across, up;                   // world axes drawn to the right and upwards
+  Vec3 towards;                     // the direction the view looks along
   double left, right, bottom, top;  // the world window shown
 };
 
@@ -343,8 +343,9 @@ std::string diagram(const Rig& rig) {
       << "<rect width=\"100%\" height=\"100%\" fill=\"#ffffff\"/>\n";
   for (int v = 0; v < 2; ++v) {
     const View& view = views[v];
-    const double scale = std::fmin((width - 2.0 * margin) / (view.right - view.left),
-                                   (height - titleHeight - 2.0 * margin) / (view.top - view.bottom));
+    const double scale =
+        std::fmin((width - 2.0 * margin) / (view.right - view.left),
+                  (height - titleHeight - 2.0 * margin) / (view.top - view.bottom));
     const double x0 = v * width + margin, y0 = height - margin;
     auto X = [&](const Vec3& p) { return x0 + (p[view.across] - view.left) * scale; };
     auto Y = [&](const Vec3& p) { return y0 - (p[view.up] - view.bottom) * scale; };
@@ -454,8 +455,8 @@ Worked workedExample(const Rig& rig, const Atom& atom, const support::Frame& fra
   std::ostringstream md;
   md << "The front point of " << atom.name << " is the point of its sphere nearest the camera: "
      << "centre " << vec3(atom.centre) << " plus " << num(atom.radius) << " towards the eye, "
-     << "p = " << vec3(p) << ", where the normal is N = " << vec3(n)
-     << ". It falls on pixel (" << px << ", " << py << "), counted from the lower left.\n\n";
+     << "p = " << vec3(p) << ", where the normal is N = " << vec3(n) << ". It falls on pixel ("
+     << px << ", " << py << "), counted from the lower left.\n\n";
   md << "| Light | L | N·L | Distance | Attenuation | Spot | Red | Green | Blue |\n"
      << "|---|---|---|---|---|---|---|---|---|\n";
   Vec3 sum{};
@@ -569,12 +570,12 @@ Page makePage() {
         isDirectional(l) || isAmbientOnly(l)
             ? "none"
             : num(l.constant) + ", " + num(l.linear) + ", " + num(l.quadratic);
-    const std::string spot = isSpot(l) ? "along " + vec3(l.spotDirection) + ", " +
-                                             num(l.cutoff) + "°, " + num(l.exponent)
+    const std::string spot = isSpot(l) ? "along " + vec3(l.spotDirection) + ", " + num(l.cutoff) +
+                                             "°, " + num(l.exponent)
                                        : "none (cut-off " + num(l.cutoff) + "°)";
     const std::string on = l.onWithout && l.onWithColouredLights ? "always"
-                           : l.onWithColouredLights              ? "with the coloured lights (Enter)"
-                                                                 : "without them";
+                           : l.onWithColouredLights ? "with the coloured lights (Enter)"
+                                                    : "without them";
     // Which atoms it reaches: its share at each front point, in 8-bit steps.
     std::string reaches;
     int reached = 0;
@@ -587,8 +588,8 @@ Page makePage() {
       }
     }
     md << "| GL_LIGHT" << l.index << ", " << lightName(l.index) << " | " << kindOf(l) << " | "
-       << place << " | " << vec4(l.ambient) << " | " << vec4(l.diffuse) << " | "
-       << vec4(l.specular) << " | " << attenuation << " | " << spot << " | " << on << " | "
+       << place << " | " << vec4(l.ambient) << " | " << vec4(l.diffuse) << " | " << vec4(l.specular)
+       << " | " << attenuation << " | " << spot << " | " << on << " | "
        << (reached == 12 ? "all twelve: " : "") << (reached ? reaches : "none") << " |\n";
   }
   md << "\nThe last column gives the light's share, in 8-bit steps of its strongest channel "
@@ -705,8 +706,8 @@ Page makePage() {
       continue;
     }
     const std::string name = lightName(l.index);
-    const std::string title = std::string(1, static_cast<char>(std::toupper(name[0]))) +
-                              name.substr(1) + " alone";
+    const std::string title =
+        std::string(1, static_cast<char>(std::toupper(name[0]))) + name.substr(1) + " alone";
     if (!isDirectional(l) && !isSpot(l)) {
       // The carbon nearest the light, and how much less the farthest one gets.
       int nearest = 0, farthest = 0;
@@ -781,9 +782,9 @@ TEST(LightingPage, IsWhatTheProgramDoes) {
     }
   }
   const char* write = std::getenv("BENZENE_DOCS_WRITE");
-  const std::string folder = write != nullptr ? std::string(write) + "/"
-                                              : ::testing::TempDir() + "lighting-page-" +
-                                                    std::to_string(getpid()) + "/";
+  const std::string folder =
+      write != nullptr ? std::string(write) + "/"
+                       : ::testing::TempDir() + "lighting-page-" + std::to_string(getpid()) + "/";
   std::filesystem::create_directories(folder);
   writeFile(folder + "lighting.md", page.markdown);
   writeFile(folder + "lighting-diagram.svg", page.svg);

@@ -28,6 +28,7 @@ int main() {
   attributes.majorVersion = 2;
   attributes.alpha = false;
   attributes.antialias = false;
+  attributes.enableExtensionsByDefault = false;  // a triangle needs none of them
   const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE context =
       emscripten_webgl_create_context("#canvas", &attributes);
   emscripten_webgl_make_context_current(context);

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -305,6 +306,9 @@ void pressInMesa(const std::string& key) {
   }
   keyboard(static_cast<unsigned char>(key[0]), 0, 0);
 }
+
+// What GoogleTest and CTest show of a case: its name.
+void PrintTo(const Look& value, std::ostream* out) { *out << value.name; }
 
 class SubsetTest : public ::testing::TestWithParam<Look> {
  protected:

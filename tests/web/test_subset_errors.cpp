@@ -2,6 +2,7 @@
 // calls through Mesa and through the subset, side by side in one process (the subset's entry
 // points have names of their own), and both must report the same codes, in the same order.
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,9 @@ const Case cases[] = {
     {"a spot cut-off of 180 degrees is no error",
      [](const Gl& gl) { gl.lightf(GL_LIGHT2, GL_SPOT_CUTOFF, 180.0f); }},
 };
+
+// What GoogleTest and CTest show of a case: its name.
+void PrintTo(const Case& value, std::ostream* out) { *out << value.name; }
 
 // The codes glGetError gives after the case, until it gives none.
 std::vector<GLenum> errorsAfter(const Gl& gl, const Case& c) {

@@ -57,9 +57,11 @@ mergeInto(LibraryManager.library, {
 
     // GLUT's key codes: the arrow and page keys, Home, End, Insert and F1 to F12 go to the
     // special-key callback; Enter, Esc, Backspace, Delete and printable characters to the
-    // keyboard callback, by their code. Keys held with Ctrl or the command key stay the
-    // browser's, and so do the function keys; every key that reaches the program is kept from
-    // scrolling the page.
+    // keyboard callback, by their code. A key acts by its code alone, as on the desktop, where
+    // Ctrl turns a letter into a control character that the program ignores: with Ctrl or the
+    // command key, only the special keys reach the program, and the letters stay the browser's
+    // shortcuts. Every key that reaches the program is kept from scrolling the page, but for
+    // the function keys and the keys held with Ctrl or the command key, which the browser keeps.
     var special = {ArrowLeft: 100, ArrowUp: 101, ArrowRight: 102, ArrowDown: 103, PageUp: 104,
                    PageDown: 105, Home: 106, End: 107, Insert: 108};
     var characters = {Enter: 13, Escape: 27, Backspace: 8, Delete: 127};
@@ -69,8 +71,8 @@ mergeInto(LibraryManager.library, {
       benzeneWeb.pointerY = Math.round(event.clientY - box.top);
     };
     benzeneWeb.onKey = function(event) {
-      if (event.ctrlKey || event.metaKey) return;
-      var isSpecial = 0, code = -1, keep = true;
+      var shortcut = event.ctrlKey || event.metaKey;
+      var isSpecial = 0, code = -1, keep = !shortcut;
       var functionKey = /^F([1-9]|1[0-2])$/.exec(event.key);
       if (event.key in special) {
         isSpecial = 1;
@@ -84,7 +86,7 @@ mergeInto(LibraryManager.library, {
       } else if (event.key.length === 1 && event.key.charCodeAt(0) < 256) {
         code = event.key.charCodeAt(0);
       }
-      if (code < 0) return;
+      if (code < 0 || (shortcut && !isSpecial)) return;
       if (keep) event.preventDefault();
       callUserCallback(function() {
         // A key may end the program (Esc calls exit): while it is handled, nothing else keeps

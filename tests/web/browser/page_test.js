@@ -283,6 +283,18 @@ test('every look, and its key\'s inverse, one frame each', async (t) => {
   }
 });
 
+test('keys act by their code alone, as on the desktop', async () => {
+  // Alt+o is o; Ctrl+Up is Up; Ctrl+o, a control character on the desktop, is the browser's.
+  await pressAndSettle('KeyO', 1, 'Alt');
+  assertSamePicture(await canvasPicture(), linuxPicture('alternating-bonds'), 'Alt+o');
+  await pressAndSettle('o', 1);
+  await pressAndSettle('ArrowUp', 1, 'Control');
+  assertSamePicture(await canvasPicture(), linuxPicture('up'), 'Ctrl+Up');
+  await pressAndSettle('ArrowDown', 1);
+  await pressAndSettle('KeyO', 0, 'Control');
+  assertSamePicture(await canvasPicture(), linuxPicture('start'), 'after Ctrl+o');
+});
+
 test('the comparison tells a turn of one degree from the other way', async () => {
   await pressAndSettle('ArrowUp', 1);
   const up = await canvasPicture();

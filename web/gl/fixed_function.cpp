@@ -597,7 +597,9 @@ void ffglGetFloatv(GLenum pname, GLfloat* params) {
   std::memcpy(params, state.colour, sizeof state.colour);
 }
 
-void ffglEnable(GLenum cap) {
+namespace {
+
+void setCapability(GLenum cap, bool on) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -606,20 +608,14 @@ void ffglEnable(GLenum cap) {
     setError(GL_INVALID_ENUM);
     return;
   }
-  *flag = true;
+  *flag = on;
 }
 
-void ffglDisable(GLenum cap) {
-  if (refusedInsideBeginEnd()) {
-    return;
-  }
-  bool* flag = capability(cap);
-  if (flag == nullptr) {
-    setError(GL_INVALID_ENUM);
-    return;
-  }
-  *flag = false;
-}
+}  // namespace
+
+void ffglEnable(GLenum cap) { setCapability(cap, true); }
+
+void ffglDisable(GLenum cap) { setCapability(cap, false); }
 
 GLboolean ffglIsEnabled(GLenum cap) {
   if (refusedInsideBeginEnd()) {

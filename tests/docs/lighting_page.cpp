@@ -46,6 +46,7 @@ constexpr double predictionTolerance = 6.0;
 struct Light {
   int index;
   std::array<double, 4> position;  // world coordinates; w = 0 for a direction
+  bool positionInitial;            // OpenGL's initial (0, 0, 1, 0) in eye coordinates: never set
   std::array<double, 4> ambient, diffuse, specular;
   Vec3 spotDirection;  // world coordinates
   double cutoff, exponent;
@@ -113,6 +114,7 @@ Rig queryRig() {
     light.index = i;
     GLfloat v[4];
     glGetLightfv(l, GL_POSITION, v);  // eye coordinates
+    light.positionInitial = v[0] == 0.0f && v[1] == 0.0f && v[2] == 1.0f && v[3] == 0.0f;
     light.position = support::transform(toWorld, toArray(v));
     glGetLightfv(l, GL_AMBIENT, v);
     light.ambient = toArray(v);
@@ -559,8 +561,8 @@ Page makePage() {
      << "|---|---|---|---|---|---|---|---|---|---|\n";
   for (const Light& l : rig.lights) {
     std::string place;
-    if (isAmbientOnly(l)) {
-      place = "(none: it has no direction of its own)";
+    if (isAmbientOnly(l) && l.positionInitial) {
+      place = "never set: OpenGL's initial (0, 0, 1, 0), which an ambient light does not use";
     } else if (isDirectional(l)) {
       place = "from the direction of " + vec3(where(l));
     } else {

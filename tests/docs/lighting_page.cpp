@@ -775,6 +775,66 @@ std::string pixelsOf(const std::string& png) {
   return pixels;
 }
 
+// What the program draws is compared to within one 8-bit step: llvmpipe compiles its rasterizer
+// for the processor it runs on, and on another one the same frame may round a channel to the
+// neighbouring level. Everything else on the page, and the diagram, must be the same.
+constexpr int drawnSteps = 1;
+
+bool samePixels(const std::string& a, const std::string& b) {
+  if (a.size() != b.size() || a.empty()) {
+    return false;
+  }
+  const std::size_t header = a.find("255\n");  // the pixels follow the PPM header
+  if (header == std::string::npos || a.compare(0, header, b, 0, header) != 0) {
+    return false;
+  }
+  for (std::size_t i = header + 4; i < a.size(); ++i) {
+    if (std::abs(static_cast<unsigned char>(a[i]) - static_cast<unsigned char>(b[i])) >
+        drawnSteps) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The page's text, the same but for the colours read back from the screen ("The program draws
+// (r, g, b)"), which may each be a step apart.
+bool samePage(const std::string& a, const std::string& b) {
+  std::istringstream left(a), right(b);
+  std::string x, y;
+  const std::string drawn = "The program draws (";
+  for (;;) {
+    const bool moreLeft = static_cast<bool>(std::getline(left, x));
+    const bool moreRight = static_cast<bool>(std::getline(right, y));
+    if (moreLeft != moreRight) {
+      return false;
+    }
+    if (!moreLeft) {
+      return true;
+    }
+    const std::size_t i = x.find(drawn), j = y.find(drawn);
+    if (i == std::string::npos || i != j || x.compare(0, i, y, 0, j) != 0) {
+      if (x != y) {
+        return false;
+      }
+      continue;
+    }
+    int p[3] = {0, 0, 0}, q[3] = {0, 0, 0};
+    if (std::sscanf(x.c_str() + i + drawn.size(), "%d, %d, %d", &p[0], &p[1], &p[2]) != 3 ||
+        std::sscanf(y.c_str() + j + drawn.size(), "%d, %d, %d", &q[0], &q[1], &q[2]) != 3) {
+      return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+      if (std::abs(p[k] - q[k]) > drawnSteps) {
+        return false;
+      }
+    }
+    if (x.substr(x.find(')', i)) != y.substr(y.find(')', j))) {
+      return false;
+    }
+  }
+}
+
 TEST(LightingPage, IsWhatTheProgramDoes) {
   const Page page = makePage();
   for (const Worked& w : page.worked) {
@@ -797,14 +857,14 @@ TEST(LightingPage, IsWhatTheProgramDoes) {
     return;
   }
   const std::string docs = BENZENE_DOCS_DIR;
-  EXPECT_EQ(readFile(docs + "/lighting.md"), page.markdown)
+  EXPECT_TRUE(samePage(readFile(docs + "/lighting.md"), page.markdown))
       << "docs/lighting.md is not what the program makes now: run scripts/docs.sh (the new one "
          "is in "
       << folder << ")";
   EXPECT_EQ(readFile(docs + "/lighting-diagram.svg"), page.svg)
       << "docs/lighting-diagram.svg is not what the program makes now: run scripts/docs.sh";
   for (const auto& [name, frame] : page.pictures) {
-    EXPECT_EQ(pixelsOf(docs + "/" + name), pixelsOf(folder + name))
+    EXPECT_TRUE(samePixels(pixelsOf(docs + "/" + name), pixelsOf(folder + name)))
         << "docs/" << name << " is not the picture the program draws now: run scripts/docs.sh";
   }
   if (!::testing::Test::HasFailure()) {

@@ -5,7 +5,8 @@
 # freeglut's font data comes from Debian's source package of freeglut, fetched once.
 #
 #   scripts/web.sh            build the page
-#   scripts/web.sh --serve    build it, then serve build-web/ on 127.0.0.1 and print the address
+#   scripts/web.sh --serve    build it, then serve build-web/ on 127.0.0.1 (port 8642, or
+#                             BENZENE_WEB_PORT) and print the address
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
@@ -61,7 +62,7 @@ fi
 echo "$build/benzene.html"
 
 if [ "$serve" = 1 ]; then
-  port=8642
+  port=${BENZENE_WEB_PORT:-8642}  # another with BENZENE_WEB_PORT
   echo "serving $build on http://127.0.0.1:$port/benzene.html (Ctrl+C stops)"
   exec python3 -m http.server --bind 127.0.0.1 --directory "$build" "$port"
 fi

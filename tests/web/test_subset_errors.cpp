@@ -162,7 +162,7 @@ TEST_P(SubsetErrorTest, AsMesaReportsThem) {
 
 // glLightf takes the single-valued parameters alone, and GL_INVALID_ENUM for any other
 // (glLightf's reference page). Mesa takes a vector parameter there too, as its first element; the
-// subset keeps to the specification.
+// subset does as the reference page says.
 TEST(SubsetErrors, AVectorParameterThroughGlLightf) {
   while (ffglGetError() != GL_NO_ERROR) {
   }

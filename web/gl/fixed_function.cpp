@@ -89,7 +89,6 @@ struct State {
   std::vector<Processed> pending;
 };
 
-State state;
 const ffgl::Sink* sink = nullptr;
 
 Light defaultLight(int index) {
@@ -108,7 +107,8 @@ Light defaultLight(int index) {
           0.0f};
 }
 
-bool initialise() {
+State initialState() {
+  State state{};
   state.error = GL_NO_ERROR;
   state.modelview.levels[0] = identity;
   state.modelview.depth = 1;
@@ -134,10 +134,10 @@ bool initialise() {
   state.rasterValid = true;
   state.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
   state.inBeginEnd = false;
-  return true;
+  return state;
 }
 
-const bool initialised = initialise();
+State state = initialState();
 
 // ---- Errors ----------------------------------------------------------------------------------
 
@@ -816,57 +816,18 @@ void ffglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
 
 // ---- Lights ----------------------------------------------------------------------------------
 
-void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+namespace {
+
+// The light that a glLight call names, or none where the call is refused or names no light.
+Light* lightToChange(GLenum light) {
   if (refusedInsideBeginEnd()) {
-    return;
+    return nullptr;
   }
-  Light* l = lightNamed(light);
-  if (l == nullptr) {
-    return;
-  }
-  switch (pname) {
-    case GL_AMBIENT:
-      std::memcpy(l->ambient, params, sizeof l->ambient);
-      break;
-    case GL_DIFFUSE:
-      std::memcpy(l->diffuse, params, sizeof l->diffuse);
-      break;
-    case GL_SPECULAR:
-      std::memcpy(l->specular, params, sizeof l->specular);
-      break;
-    case GL_POSITION:
-      // Taken into eye coordinates through the model-view matrix of this moment (section 2.14.1).
-      transformPoint(state.modelview.top(), params, l->position);
-      break;
-    case GL_SPOT_DIRECTION: {
-      // A direction: the upper left 3x3 of the model-view matrix alone.
-      const float direction[4] = {params[0], params[1], params[2], 0.0f};
-      float eye[4];
-      transformPoint(state.modelview.top(), direction, eye);
-      std::memcpy(l->spotDirection, eye, sizeof l->spotDirection);
-      break;
-    }
-    case GL_SPOT_EXPONENT:
-    case GL_SPOT_CUTOFF:
-    case GL_CONSTANT_ATTENUATION:
-    case GL_LINEAR_ATTENUATION:
-    case GL_QUADRATIC_ATTENUATION:
-      ffglLightf(light, pname, params[0]);
-      break;
-    default:
-      setError(GL_INVALID_ENUM);
-      break;
-  }
+  return lightNamed(light);
 }
 
-void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
-  if (refusedInsideBeginEnd()) {
-    return;
-  }
-  Light* l = lightNamed(light);
-  if (l == nullptr) {
-    return;
-  }
+// The single-valued parameters, which glLightf and glLightfv both set.
+void setScalar(Light* l, GLenum pname, GLfloat param) {
   switch (pname) {
     case GL_SPOT_EXPONENT:
       if (param < 0.0f || param > maxSpotExponent) {
@@ -897,6 +858,55 @@ void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
       // The colours, the position and the spot direction take vectors: glLightfv.
       setError(GL_INVALID_ENUM);
       break;
+  }
+}
+
+}  // namespace
+
+void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+  Light* l = lightToChange(light);
+  if (l == nullptr) {
+    return;
+  }
+  switch (pname) {
+    case GL_AMBIENT:
+      std::memcpy(l->ambient, params, sizeof l->ambient);
+      break;
+    case GL_DIFFUSE:
+      std::memcpy(l->diffuse, params, sizeof l->diffuse);
+      break;
+    case GL_SPECULAR:
+      std::memcpy(l->specular, params, sizeof l->specular);
+      break;
+    case GL_POSITION:
+      // Taken into eye coordinates through the model-view matrix of this moment (section 2.14.1).
+      transformPoint(state.modelview.top(), params, l->position);
+      break;
+    case GL_SPOT_DIRECTION: {
+      // A direction: the upper left 3x3 of the model-view matrix alone.
+      const float direction[4] = {params[0], params[1], params[2], 0.0f};
+      float eye[4];
+      transformPoint(state.modelview.top(), direction, eye);
+      std::memcpy(l->spotDirection, eye, sizeof l->spotDirection);
+      break;
+    }
+    case GL_SPOT_EXPONENT:
+    case GL_SPOT_CUTOFF:
+    case GL_CONSTANT_ATTENUATION:
+    case GL_LINEAR_ATTENUATION:
+    case GL_QUADRATIC_ATTENUATION:
+      setScalar(l, pname, params[0]);
+      break;
+    default:
+      setError(GL_INVALID_ENUM);
+      break;
+  }
+}
+
+void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
+  Light* l = lightToChange(light);
+  if (l != nullptr) {
+    setScalar(l, pname, param);
   }
 }
 

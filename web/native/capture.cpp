@@ -72,11 +72,6 @@ void recordFlush() {}
 
 const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitmap, recordFlush};
 
-void (*keyboardCallback)(unsigned char, int, int) = nullptr;
-void (*specialCallback)(int, int, int) = nullptr;
-void (*reshapeCallback)(int, int) = nullptr;
-void (*displayCallback)() = nullptr;
-
 struct NamedKey {
   const char* name;
   bool special;
@@ -124,18 +119,8 @@ void drawIfPosted() {
 
 }  // namespace
 
-// ---- The GLUT of a capture: no window, a redraw when one is asked for ------------------------
+// ---- The GLUT that the drawing and key code call: no window, a redraw when one is asked for
 
-void glutInit(int* /*argcp*/, char** /*argv*/) {}
-void glutInitDisplayMode(unsigned int /*mode*/) {}
-void glutInitWindowSize(int /*width*/, int /*height*/) {}
-void glutInitWindowPosition(int /*x*/, int /*y*/) {}
-int glutCreateWindow(const char* /*title*/) { return 1; }
-void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) { keyboardCallback = callback; }
-void glutSpecialFunc(void (*callback)(int, int, int)) { specialCallback = callback; }
-void glutReshapeFunc(void (*callback)(int, int)) { reshapeCallback = callback; }
-void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
-void glutMainLoop() {}
 void glutPostRedisplay() { redisplayPosted = true; }
 void glutSwapBuffers() { ffgl::flush(); }
 

@@ -208,22 +208,12 @@ int eightBit(double x) { return static_cast<int>(std::lround(x * 255.0)); }
 
 // ---- Atoms -----------------------------------------------------------------------------------
 
-struct Atom {
-  std::string name;
-  Vec3 centre;
-  double radius;
-};
+using support::Atom;
+using support::atoms;
 
-std::vector<Atom> atoms() {
-  std::vector<Atom> all;
-  for (int i = 0; i < 6; ++i) {
-    all.push_back({"C" + std::to_string(i), support::carbonCentre(i), support::carbonRadius});
-  }
-  for (int i = 0; i < 6; ++i) {
-    all.push_back({"H" + std::to_string(i), support::hydrogenCentre(i), support::hydrogenRadius});
-  }
-  return all;
-}
+// An atom's front point, which the eye sees over its centre, and the unit normal there.
+Vec3 frontNormal(const Atom& atom) { return support::normalised(support::eye - atom.centre); }
+Vec3 frontPoint(const Atom& atom) { return support::frontPoint(atom.centre, atom.radius); }
 
 // ---- Words and numbers -----------------------------------------------------------------------
 
@@ -449,13 +439,12 @@ struct Worked {
 };
 
 Worked workedExample(const Rig& rig, const Atom& atom, const support::Frame& frame) {
-  const Vec3 n = support::normalised(support::eye - atom.centre);
-  const Vec3 p = atom.centre + atom.radius * n;
-  support::resetScene();
+  const Vec3 n = frontNormal(atom);
+  const Vec3 p = frontPoint(atom);
   const support::WindowPoint w = support::project(p);
   const int px = static_cast<int>(w.x), py = static_cast<int>(w.y);
   std::ostringstream md;
-  md << "The front point of " << atom.name << " is the point of its sphere nearest the camera: "
+  md << "The front point of " << atom.symbol() << " is the point of its sphere nearest the camera: "
      << "centre " << vec3(atom.centre) << " plus " << num(atom.radius) << " towards the eye, "
      << "p = " << vec3(p) << ", where the normal is N = " << vec3(n) << ". It falls on pixel ("
      << px << ", " << py << "), counted from the lower left.\n\n";
@@ -582,11 +571,10 @@ Page makePage() {
     std::string reaches;
     int reached = 0;
     for (const Atom& atom : atoms()) {
-      const Vec3 n = support::normalised(support::eye - atom.centre);
-      const Share s = shareOf(l, rig.material, atom.centre + atom.radius * n, n);
+      const Share s = shareOf(l, rig.material, frontPoint(atom), frontNormal(atom));
       const double most = std::fmax(s.total[0], std::fmax(s.total[1], s.total[2]));
       if (eightBit(most) > 0) {
-        reaches += (reached++ ? ", " : "") + atom.name + " " + std::to_string(eightBit(most));
+        reaches += (reached++ ? ", " : "") + atom.symbol() + " " + std::to_string(eightBit(most));
       }
     }
     md << "| GL_LIGHT" << l.index << ", " << lightName(l.index) << " | " << kindOf(l) << " | "
@@ -658,8 +646,7 @@ Page makePage() {
   if (spotLight != nullptr) {
     for (int i = 0; i < 6; ++i) {
       const Atom& atom = all12[i];
-      const Vec3 n = support::normalised(support::eye - atom.centre);
-      const Share s = shareOf(*spotLight, rig.material, atom.centre + atom.radius * n, n);
+      const Share s = shareOf(*spotLight, rig.material, frontPoint(atom), frontNormal(atom));
       if (s.spotAngle > spotLight->cutoff && s.spotAngle - spotLight->cutoff < closest) {
         closest = s.spotAngle - spotLight->cutoff;
         missed = &atom;
@@ -672,7 +659,7 @@ Page makePage() {
   page.worked.push_back(workedExample(rig, all12[0], all));
   md << page.worked.back().text << "\n";
   if (missed != nullptr) {
-    md << "### " << (missed->name[0] == 'C' ? "Carbon " : "Hydrogen ") << missed->name.substr(1)
+    md << "### " << (missed->carbon ? "Carbon " : "Hydrogen ") << missed->index
        << ", just outside the spot\n\n";
     page.worked.push_back(workedExample(rig, *missed, all));
     md << page.worked.back().text << "\n";
@@ -735,8 +722,7 @@ Page makePage() {
       int count = 0;
       for (int i = 0; i < 6; ++i) {
         const Atom& atom = all12[i];
-        const Vec3 n = support::normalised(support::eye - atom.centre);
-        if (shareOf(l, rig.material, atom.centre + atom.radius * n, n).spot > 0.0) {
+        if (shareOf(l, rig.material, frontPoint(atom), frontNormal(atom)).spot > 0.0) {
           inside += (count++ ? " and " : "") + std::to_string(i);
         }
       }

@@ -27,21 +27,8 @@ constexpr double litTolerance = 6.0;
 const std::array<double, 3> black = {0, 0, 0};
 const std::array<double, 3> flatGrey = {0.1, 0.1, 0.1};
 
-struct Atom {
-  std::string name;
-  Vec3 centre;
-  double radius;
-};
-
-std::vector<Atom> atoms() {
-  std::vector<Atom> all;
-  for (int i = 0; i < 6; ++i) {
-    all.push_back({"carbon " + std::to_string(i), support::carbonCentre(i), support::carbonRadius});
-    all.push_back(
-        {"hydrogen " + std::to_string(i), support::hydrogenCentre(i), support::hydrogenRadius});
-  }
-  return all;
-}
+using support::Atom;
+using support::atoms;
 
 // The pixel over an atom's centre shows its front point.
 support::WindowPoint pixelOver(const Vec3& p) { return support::project(p); }
@@ -52,7 +39,7 @@ TEST_F(PixelTest, StartIsFlatGreyOnBlack) {
   for (const Atom& atom : atoms()) {
     const auto w = pixelOver(atom.centre);
     pass = support::probe(frame, static_cast<int>(w.x), static_cast<int>(w.y), flatGrey,
-                          flatGreyTolerance, atom.name) &&
+                          flatGreyTolerance, atom.name()) &&
            pass;
   }
   // Corners and the gap between carbon 0 and hydrogen 0 face the camera's empty space.
@@ -92,7 +79,7 @@ TEST_F(PixelTest, ColouredLightsFollowTheLightingEquation) {
     const Vec3 expected = support::litColour(p, p - atom.centre, true);
     const auto w = pixelOver(atom.centre);
     pass = support::probe(frame, static_cast<int>(w.x), static_cast<int>(w.y), expected,
-                          litTolerance, atom.name) &&
+                          litTolerance, atom.name()) &&
            pass;
   }
   EXPECT_TRUE(pass);

@@ -4,6 +4,8 @@
 
 #include <array>
 #include <cmath>
+#include <string>
+#include <vector>
 
 namespace support {
 
@@ -79,6 +81,28 @@ constexpr double hydrogenRadius = 0.25;
 // The point of a sphere that the eye sees over its centre, and the normal there.
 inline Vec3 frontPoint(const Vec3& centre, double radius) {
   return centre + radius * normalised(eye - centre);
+}
+
+// One atom of the unturned model.
+struct Atom {
+  bool carbon;
+  int index;  // 0 to 5, from +x counter-clockwise
+  Vec3 centre;
+  double radius;
+  std::string symbol() const { return (carbon ? "C" : "H") + std::to_string(index); }
+  std::string name() const { return (carbon ? "carbon " : "hydrogen ") + std::to_string(index); }
+};
+
+// The twelve atoms: the six carbons, then their six hydrogens.
+inline std::vector<Atom> atoms() {
+  std::vector<Atom> all;
+  for (int i = 0; i < 6; ++i) {
+    all.push_back({true, i, carbonCentre(i), carbonRadius});
+  }
+  for (int i = 0; i < 6; ++i) {
+    all.push_back({false, i, hydrogenCentre(i), hydrogenRadius});
+  }
+  return all;
 }
 
 // The rig's light in world coordinates.

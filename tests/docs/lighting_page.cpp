@@ -289,16 +289,9 @@ void drawWithSomeLights() {
 
 bool writePng(const support::Frame& frame, const std::string& path) {
   const std::string ppm = path + ".ppm";
-  std::FILE* file = std::fopen(ppm.c_str(), "wb");
-  if (file == nullptr) {
+  if (!support::writeFrame(frame, ppm)) {
     return false;
   }
-  std::fprintf(file, "P6\n%d %d\n255\n", frame.width, frame.height);
-  for (int y = frame.height - 1; y >= 0; --y) {  // PPM starts at the top
-    std::fwrite(&frame.rgb[static_cast<std::size_t>(y) * frame.width * 3], 1,
-                static_cast<std::size_t>(frame.width) * 3, file);
-  }
-  std::fclose(file);
   // No time stamps or other metadata: the same picture makes the same file.
   const std::string command =
       "/usr/bin/convert '" + ppm + "' -strip -define png:exclude-chunks=date,time '" + path + "'";

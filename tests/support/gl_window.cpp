@@ -259,19 +259,22 @@ Frame readFrame() {
   return frame;
 }
 
-std::string saveFrame(const Frame& frame, const std::string& name) {
-  const std::string path = ::testing::TempDir() + name + ".ppm";
+bool writeFrame(const Frame& frame, const std::string& path) {
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) {
-    return "";
+    return false;
   }
   std::fprintf(file, "P6 %d %d 255\n", frame.width, frame.height);
   for (int y = frame.height - 1; y >= 0; --y) {  // PPM starts at the top
     std::fwrite(&frame.rgb[static_cast<std::size_t>(y) * frame.width * 3], 1,
                 static_cast<std::size_t>(frame.width) * 3, file);
   }
-  std::fclose(file);
-  return path;
+  return std::fclose(file) == 0;
+}
+
+std::string saveFrame(const Frame& frame, const std::string& name) {
+  const std::string path = ::testing::TempDir() + name + ".ppm";
+  return writeFrame(frame, path) ? path : "";
 }
 
 Frame drawFrame() { return drawFrameWith(display); }

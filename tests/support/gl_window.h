@@ -54,6 +54,8 @@ Frame readFrame();
 // Writes the frame as a PPM picture into GoogleTest's temporary folder, for a look after a
 // failure, and returns the path.
 std::string saveFrame(const Frame& frame, const std::string& name);
+// Writes the frame as a binary PPM picture at `path`; false if it could not.
+bool writeFrame(const Frame& frame, const std::string& path);
 Frame drawFrame();  // display(), then readFrame()
 // The same for a frame that `draw` makes, ending with its own swap.
 Frame drawFrameWith(void (*draw)());

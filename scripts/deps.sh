@@ -107,6 +107,15 @@ fetchDebianSource() {
   return $status
 }
 
+# Emscripten, as the page and the benchmark's floor are built with it, alike: size first, for a
+# page is loaded whole before its first frame; warnings as errors; a browser's page with no file
+# system that ends with the program and takes from the page only what the loader hands it.
+emscriptenCompile=(-Os -Wall -Wextra -Wpedantic -Werror)
+emscriptenLink=(-sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1
+  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,noWebGL2)
+# Debian's emscripten finds its JavaScript optimiser's parser (acorn) only under this NODE_PATH.
+useEmscripten() { export NODE_PATH=/usr/share/nodejs; }
+
 # Node.js and npm, from Debian's packages where the system has neither (a system that has a
 # Node.js of its own keeps it, and its npm with it).
 ensureNode() {

@@ -11,12 +11,10 @@ source "$top/scripts/deps.sh"
 "$top/scripts/web.sh" >/dev/null
 build="$top/build-bench-web"
 mkdir -p "$build/node"
-export NODE_PATH=/usr/share/nodejs
-common=(-Os -Wall -Wextra -Wpedantic -Werror)
-em++ "${common[@]}" -std=c++17 -fno-exceptions -fno-rtti "$top/bench/web/floor.cpp" \
-  -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 \
-  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,noWebGL2 \
-  -o "$build/floor.js"
+useEmscripten
+# Emscripten's own WebGL library, which the floor calls, at version 2 alone.
+em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti "$top/bench/web/floor.cpp" \
+  "${emscriptenLink[@]}" -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -o "$build/floor.js"
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \
   "$build/floor.js" "$build/floor.wasm" "$build/floor.html"
 cp "$top/build-web/benzene.html" "$build/benzene.html"

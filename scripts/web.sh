@@ -26,12 +26,9 @@ mkdir -p "$build"
 ensureFreeglutSource "$build/freeglut"
 fontData=$(ls "$build"/freeglut/freeglut-*/src/fg_font_data.c | head -n 1)
 
-# Debian's emscripten finds its JavaScript optimiser's parser (acorn) only there.
-export NODE_PATH=/usr/share/nodejs
-# Size first: the page is loaded whole before the first frame.
-common=(-Os -Wall -Wextra -Wpedantic -Werror)
+useEmscripten
 cp "$fontData" "$build/fg_font_data.c"
-emcc "${common[@]}" -w -I"$top/web/glut/freeglut_font" -c "$build/fg_font_data.c" \
+emcc "${emscriptenCompile[@]}" -w -I"$top/web/glut/freeglut_font" -c "$build/fg_font_data.c" \
   -o "$build/fg_font_data.o"
 sources=(
   "$top"/src/app/main.cpp "$top"/src/app/input.cpp "$top"/src/app/render_state.cpp
@@ -40,13 +37,11 @@ sources=(
   "$top"/web/gl/fixed_function.cpp "$top"/web/glu/glu.cpp "$top"/web/glut/shapes.cpp
   "$top"/web/glut/browser.cpp
 )
-em++ "${common[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
+em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
   -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \
   "${sources[@]}" "$build/fg_font_data.o" \
   --js-library "$top/web/glut/browser.js" \
-  -sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 \
-  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,noWebGL2 \
-  -o "$build/benzene.js"
+  "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \
   "$build/benzene.js" "$build/benzene.wasm" "$build/benzene.html"
 

@@ -177,53 +177,52 @@ const median = (xs) => {
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
 };
 
+// One load of one page, its measures added to `result`.
 async function measureOnce(browser, origin, entry, result) {
-  {
-    const page = await browser.newPage();
-    await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
-    const client = await page.createCDPSession();
-    await client.send('Network.enable');
-    await client.send('Network.setCacheDisabled', {cacheDisabled: true});
-    let bytes = 0;
-    client.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
-    await page.evaluateOnNewDocument(instrument, entry.threshold);
-    await page.goto(origin + '/' + entry.file, {waitUntil: 'load', timeout: patience});
-    await page.waitForFunction(() => window.__bench.firstMolecule !== null, {timeout: patience});
-    // Let it settle: loading, the first frames, any animation it starts of its own.
-    await new Promise((r) => setTimeout(r, 2000));
-    const timing = await page.evaluate(() => ({
-      first: window.__bench.firstMolecule,
-      wasm: window.__bench.wasmReady,
-      parsed: performance.getEntriesByType('navigation')[0].responseEnd,
-    }));
-    result.bytes.push(bytes);
-    result.first.push(timing.first);
-    if (timing.wasm !== null) result.wasm.push(timing.wasm);
-    result.parsed.push(timing.parsed);
+  const page = await browser.newPage();
+  await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
+  const client = await page.createCDPSession();
+  await client.send('Network.enable');
+  await client.send('Network.setCacheDisabled', {cacheDisabled: true});
+  let bytes = 0;
+  client.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
+  await page.evaluateOnNewDocument(instrument, entry.threshold);
+  await page.goto(origin + '/' + entry.file, {waitUntil: 'load', timeout: patience});
+  await page.waitForFunction(() => window.__bench.firstMolecule !== null, {timeout: patience});
+  // Let it settle: loading, the first frames, any animation it starts of its own.
+  await new Promise((r) => setTimeout(r, 2000));
+  const timing = await page.evaluate(() => ({
+    first: window.__bench.firstMolecule,
+    wasm: window.__bench.wasmReady,
+    received: performance.getEntriesByType('navigation')[0].responseEnd,
+  }));
+  result.bytes.push(bytes);
+  result.first.push(timing.first);
+  if (timing.wasm !== null) result.wasm.push(timing.wasm);
+  result.received.push(timing.received);
 
-    // Frames in idle seconds: none should come without a cause.
-    const before = await page.evaluate(() => window.__bench.frames.length);
-    await new Promise((r) => setTimeout(r, idleSeconds * 1000));
-    result.idle.push((await page.evaluate(() => window.__bench.frames.length)) - before);
+  // Frames in idle seconds: none should come without a cause.
+  const before = await page.evaluate(() => window.__bench.frames.length);
+  await new Promise((r) => setTimeout(r, idleSeconds * 1000));
+  result.idle.push((await page.evaluate(() => window.__bench.frames.length)) - before);
 
-    // A frame after a one-degree turn: from the key (or the library's own turn) to the last
-    // draw call of the frame that follows it.
-    for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
-      const frames = await page.evaluate(() => window.__bench.frames.length);
-      const t0 = entry.key
-          ? (await page.keyboard.press(k % 2 ? 'ArrowDown' : 'ArrowUp'),
-             await page.evaluate(() => window.__bench.keyDown))
-          : await page.evaluate(() => { const t = performance.now(); window.turn(); return t; });
-      // The first frame that ends after the key: a library may draw frames of its own as well.
-      const after = (t) => window.__bench.frames.find((f) => f.end > t);
-      await page.waitForFunction(after, {timeout: patience}, t0);
-      result.key.push((await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t).end,
-                                           t0)) - t0);
-    }
-    await client.send('HeapProfiler.collectGarbage');
-    result.heap.push((await client.send('Runtime.getHeapUsage')).usedSize);
-    await page.close();
+  // A frame after a one-degree turn: from the key (or the library's own turn) to the last
+  // draw call of the frame that follows it.
+  for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
+    const frames = await page.evaluate(() => window.__bench.frames.length);
+    const t0 = entry.key
+        ? (await page.keyboard.press(k % 2 ? 'ArrowDown' : 'ArrowUp'),
+           await page.evaluate(() => window.__bench.keyDown))
+        : await page.evaluate(() => { const t = performance.now(); window.turn(); return t; });
+    // The first frame that ends after the key: a library may draw frames of its own as well.
+    const after = (t) => window.__bench.frames.find((f) => f.end > t);
+    await page.waitForFunction(after, {timeout: patience}, t0);
+    result.key.push((await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t).end,
+                                         t0)) - t0);
   }
+  await client.send('HeapProfiler.collectGarbage');
+  result.heap.push((await client.send('Runtime.getHeapUsage')).usedSize);
+  await page.close();
 }
 
 async function main() {
@@ -248,7 +247,7 @@ async function main() {
   ];
   // One round to warm the browser up (its GPU process, SwiftShader, the disk cache of the
   // files), not counted; then the rounds, each page once a round.
-  const fresh = () => ({bytes: [], first: [], wasm: [], parsed: [], key: [], heap: [], idle: []});
+  const fresh = () => ({bytes: [], first: [], wasm: [], received: [], key: [], heap: [], idle: []});
   for (const entry of entries) await measureOnce(browser, origin, entry, fresh());
   const rows = entries.map((e) => [e.name, fresh()]);
   for (let run = 0; run < runs; ++run) {
@@ -278,7 +277,7 @@ async function main() {
   const ours = rows[1][1];
   console.log('\nbenzene: page ' + median(ours.bytes) + ' bytes, ' +
               (median(ours.bytes) / smallestPeer).toFixed(3) + ' of the smallest peer\'s; ' +
-              'the page received at ' + median(ours.parsed).toFixed(1) + ' ms, WebAssembly ready at ' +
+              'the page received at ' + median(ours.received).toFixed(1) + ' ms, WebAssembly ready at ' +
               median(ours.wasm).toFixed(1) + ' ms, first frame drawn at ' +
               median(ours.first).toFixed(1) + ' ms');
 }

@@ -265,12 +265,14 @@ async function main() {
   const smallestPeer = Math.min(...rows.slice(2).map(([, r]) => median(r.bytes)));
   console.log('Chromium ' + version + ', SwiftShader; medians of ' + runs + ' loads, ' + keyFrames +
               ' key frames a load\n');
-  console.log('| Page | Bytes loaded | First frame (ms) | / floor | Key frame (ms) | JS heap (KiB) | Frames in ' +
-              idleSeconds + ' idle s |');
-  console.log('|---|---|---|---|---|---|---|');
+  console.log('| Page | Bytes loaded | Page received (ms) | WebAssembly ready (ms) | First frame (ms) | ' +
+              '/ floor | Key frame (ms) | JS heap (KiB) | Frames in ' + idleSeconds + ' idle s |');
+  console.log('|---|---|---|---|---|---|---|---|---|');
   for (const [name, r] of rows) {
     const key = r.key.length ? median(r.key).toFixed(1) : '';
-    console.log('| ' + [name, median(r.bytes), median(r.first).toFixed(1),
+    const wasm = r.wasm.length ? median(r.wasm).toFixed(1) : '';
+    console.log('| ' + [name, median(r.bytes), median(r.received).toFixed(1), wasm,
+                        median(r.first).toFixed(1),
                         (median(r.first) / floor).toFixed(2), key,
                         (median(r.heap) / 1024).toFixed(0), median(r.idle)].join(' | ') + ' |');
   }

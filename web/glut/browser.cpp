@@ -173,11 +173,12 @@ void glutSwapBuffers() {
 }
 
 void glutMainLoop() {
-  // The canvas is shown at once, at its size: the reshape and first frame that GLUT owes.
+  // The canvas is on the page already, at its size: the reshape and the first frame that GLUT
+  // owes a window when it is first shown are drawn now, not an animation frame later.
   if (reshapeCallback != nullptr) {
     reshapeCallback(windowWidth, windowHeight);
   }
-  glutPostRedisplay();
+  benzeneWebFrame();
   // Returns to the browser for good; keys and frames come back in through callbacks.
   benzeneWebMainLoop();
 }

@@ -108,33 +108,33 @@ Light defaultLight(int index) {
 }
 
 State initialState() {
-  State state{};
-  state.error = GL_NO_ERROR;
-  state.modelview.levels[0] = identity;
-  state.modelview.depth = 1;
-  state.projection.levels[0] = identity;
-  state.projection.depth = 1;
-  state.matrixMode = GL_MODELVIEW;
-  state.viewport = {0, 0, 0, 0};
-  std::memset(state.clearColour, 0, sizeof state.clearColour);
-  state.depthFunc = GL_LESS;
-  state.depthTest = state.cullFace = state.lighting = state.normalize = state.autoNormal = false;
-  state.frontMode = state.backMode = GL_FILL;
+  State s{};
+  s.error = GL_NO_ERROR;
+  s.modelview.levels[0] = identity;
+  s.modelview.depth = 1;
+  s.projection.levels[0] = identity;
+  s.projection.depth = 1;
+  s.matrixMode = GL_MODELVIEW;
+  s.viewport = {0, 0, 0, 0};
+  std::memset(s.clearColour, 0, sizeof s.clearColour);
+  s.depthFunc = GL_LESS;
+  s.depthTest = s.cullFace = s.lighting = s.normalize = s.autoNormal = false;
+  s.frontMode = s.backMode = GL_FILL;
   for (int i = 0; i < lightCount; ++i) {
-    state.lights[i] = defaultLight(i);
+    s.lights[i] = defaultLight(i);
   }
   const float sceneAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-  std::memcpy(state.sceneAmbient, sceneAmbient, sizeof sceneAmbient);
+  std::memcpy(s.sceneAmbient, sceneAmbient, sizeof sceneAmbient);
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-  std::memcpy(state.colour, white, sizeof white);
-  state.normal[0] = 0.0f;
-  state.normal[1] = 0.0f;
-  state.normal[2] = 1.0f;
+  std::memcpy(s.colour, white, sizeof white);
+  s.normal[0] = 0.0f;
+  s.normal[1] = 0.0f;
+  s.normal[2] = 1.0f;
   // The initial raster position is the origin, valid, in the initial colour (section 2.13).
-  state.rasterValid = true;
-  state.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
-  state.inBeginEnd = false;
-  return state;
+  s.rasterValid = true;
+  s.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
+  s.inBeginEnd = false;
+  return s;
 }
 
 State state = initialState();

@@ -112,7 +112,7 @@ fetchDebianSource() {
 # system that ends with the program and takes from the page only what the loader hands it.
 emscriptenCompile=(-Os -Wall -Wextra -Wpedantic -Werror)
 emscriptenLink=(-sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1
-  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,noWebGL2)
+  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,onPress,noWebGL2)
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) only under this NODE_PATH.
 useEmscripten() { export NODE_PATH=/usr/share/nodejs; }
 

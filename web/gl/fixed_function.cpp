@@ -82,6 +82,7 @@ struct State {
   float normal[3];
   bool rasterValid;
   ffgl::Vertex raster;  // window position, depth and colour of the current raster position
+  float rasterOrigin[2];  // its window position as glRasterPos gave it, before bitmaps moved it
   // Between glBegin and glEnd: the mode, and the vertices of the primitive being assembled.
   bool inBeginEnd;
   GLenum beginMode;
@@ -413,7 +414,7 @@ void emitLine(const Processed& p, const Processed& q) {
   toWindow(a);
   toWindow(b);
   if (sink != nullptr) {
-    sink->line(a, b, drawState());
+    sink->line(a, b, ffgl::LineKind::segment, drawState());
   }
 }
 
@@ -453,7 +454,7 @@ void emitPolygon(const Processed* vertices, int count) {
   }
   if (mode == GL_LINE) {
     for (int i = 0; i < n; ++i) {
-      sink->line(v[i], v[(i + 1) % n], drawState());
+      sink->line(v[i], v[(i + 1) % n], ffgl::LineKind::polygonEdge, drawState());
     }
   } else {
     sink->polygon(v, n, drawState());
@@ -939,6 +940,8 @@ void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
   if (inside) {
     state.raster = p.out;
     toWindow(state.raster);
+    state.rasterOrigin[0] = state.raster.window[0];
+    state.rasterOrigin[1] = state.raster.window[1];
   }
 }
 
@@ -982,7 +985,8 @@ void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
         fragments.push_back(f);
       }
     }
-    sink->bitmap(state.raster, fragments.data(), static_cast<int>(fragments.size()), drawState());
+    sink->bitmap(state.raster, state.rasterOrigin, fragments.data(),
+                 static_cast<int>(fragments.size()), drawState());
   }
   state.raster.window[0] += xmove;
   state.raster.window[1] += ymove;

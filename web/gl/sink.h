@@ -26,17 +26,22 @@ struct DrawState {
   GLenum depthFunc;
 };
 
+enum class LineKind { segment, polygonEdge };
+
 struct Sink {
   // The buffers that mask names (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) are cleared to the
   // colour given and to depth 1.
   void (*clear)(GLbitfield mask, const float colour[4], const DrawState& state);
   // A filled polygon: convex, as clipping leaves it, its vertices in their order.
   void (*polygon)(const Vertex* vertices, int count, const DrawState& state);
-  void (*line)(const Vertex& from, const Vertex& to, const DrawState& state);
+  // A line: a segment that glBegin(GL_LINES) made, or an edge of a polygon in line mode. Both
+  // are one pixel wide, as OpenGL's initial line width makes them.
+  void (*line)(const Vertex& from, const Vertex& to, LineKind kind, const DrawState& state);
   // A bitmap at the valid raster position given: its fragments, one for each set bit, at the
-  // centres of their pixels.
-  void (*bitmap)(const Vertex& rasterPosition, const Vertex* fragments, int count,
-                 const DrawState& state);
+  // centres of their pixels. `origin` is the window position that glRasterPos gave, before the
+  // bitmaps since then moved it on.
+  void (*bitmap)(const Vertex& rasterPosition, const float origin[2], const Vertex* fragments,
+                 int count, const DrawState& state);
   // Everything handed over so far must now reach the picture.
   void (*flush)();
 };

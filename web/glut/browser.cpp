@@ -6,6 +6,7 @@
 // glutPostRedisplay, however many were posted before it came. Nothing runs while idle.
 #include <emscripten/emscripten.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
@@ -30,7 +31,11 @@ namespace {
 enum WebPrimitive { webPoints = 0, webLines = 1, webTriangles = 4 };
 constexpr int floatsPerVertex = 8;  // clip x, y, z, w, then red, green, blue, alpha
 
-int windowWidth = 300, windowHeight = 300;  // GLUT's own initial size
+// The window is the canvas, whose size in CSS pixels the page lays out; the program sees its
+// drawing buffer, in device pixels, as a desktop window of that size.
+int windowWidth = 300, windowHeight = 300;
+// How many device pixels across a pixel of the overlay is: round(devicePixelRatio), at least 1.
+int overlayBlock = 1;
 void (*keyboardCallback)(unsigned char, int, int) = nullptr;
 void (*specialCallback)(int, int, int) = nullptr;
 void (*reshapeCallback)(int, int) = nullptr;
@@ -83,15 +88,77 @@ void webPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawState& 
   }
 }
 
-void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::DrawState& state) {
-  append(webLines, state, from);
-  append(webLines, state, to);
+// ---- The overlay on a sharp screen ------------------------------------------------------------
+//
+// The axis segments are one pixel wide and the labels' bits one pixel each, in the pixels of the
+// window the program was written for. On a page those are CSS pixels: at a ratio of 3 a
+// one-device-pixel label would be a third of the size anyone reads. So above 1x a bit is a block
+// of overlayBlock by overlayBlock device pixels, and a segment that wide across its minor axis,
+// drawn at the device's resolution. The subset's glBitmap and lines keep OpenGL's meaning; only
+// here do they become blocks and quads. Polygon edges in line mode stay one device pixel wide,
+// as a desktop window of the buffer's size draws them.
+
+// `v` moved by `dx`, `dy` window pixels, in clip coordinates at its own w.
+ffgl::Vertex offsetInWindow(const ffgl::Vertex& v, float dx, float dy, const ffgl::Viewport& vp) {
+  ffgl::Vertex r = v;
+  r.clip[0] += 2.0f * dx / static_cast<float>(vp.width) * v.clip[3];
+  r.clip[1] += 2.0f * dy / static_cast<float>(vp.height) * v.clip[3];
+  return r;
 }
 
-void webBitmap(const ffgl::Vertex& /*raster*/, const ffgl::Vertex* fragments, int count,
-               const ffgl::DrawState& state) {
+void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind kind,
+             const ffgl::DrawState& state) {
+  if (overlayBlock == 1 || kind == ffgl::LineKind::polygonEdge) {
+    append(webLines, state, from);
+    append(webLines, state, to);
+    return;
+  }
+  // OpenGL's wide aliased line: the segment spread by half the width each way along the minor
+  // axis, a parallelogram whose ends stay square to the major axis.
+  const float half = 0.5f * static_cast<float>(overlayBlock);
+  const bool xMajor = std::fabs(to.window[0] - from.window[0]) >=
+                      std::fabs(to.window[1] - from.window[1]);
+  const float dx = xMajor ? 0.0f : half, dy = xMajor ? half : 0.0f;
+  const ffgl::Viewport& vp = state.viewport;
+  const ffgl::Vertex a0 = offsetInWindow(from, -dx, -dy, vp), a1 = offsetInWindow(from, dx, dy, vp);
+  const ffgl::Vertex b0 = offsetInWindow(to, -dx, -dy, vp), b1 = offsetInWindow(to, dx, dy, vp);
+  const ffgl::Vertex quad[4] = {a0, b0, b1, a1};
+  webPolygon(quad, 4, state);
+}
+
+// Each bit is a point at its pixel's centre at 1x; above, a block whose corner is the 1x bit's
+// pixel times the block. Bits lie a whole number of pixels from the floor of the position that
+// glRasterPos gave (freeglut's glyph origins and advances are whole pixels), so the label is
+// the one a window of the CSS size shows, with each of its pixels made a block.
+void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2],
+               const ffgl::Vertex* fragments, int count, const ffgl::DrawState& state) {
+  if (overlayBlock == 1) {
+    for (int i = 0; i < count; ++i) {
+      append(webPoints, state, fragments[i]);
+    }
+    return;
+  }
+  const ffgl::Viewport& vp = state.viewport;
+  const auto block = static_cast<float>(overlayBlock);
+  const float base[2] = {std::floor(origin[0]), std::floor(origin[1])};
+  const float corner[2] = {block * std::floor(origin[0] / block),
+                           block * std::floor(origin[1] / block)};
   for (int i = 0; i < count; ++i) {
-    append(webPoints, state, fragments[i]);
+    const ffgl::Vertex& f = fragments[i];
+    ffgl::Vertex v[4] = {f, f, f, f};
+    const float left = corner[0] + block * (f.window[0] - 0.5f - base[0]);
+    const float bottom = corner[1] + block * (f.window[1] - 0.5f - base[1]);
+    const float xs[4] = {left, left + block, left + block, left};
+    const float ys[4] = {bottom, bottom, bottom + block, bottom + block};
+    for (int k = 0; k < 4; ++k) {
+      // Whole-pixel edges: the block covers exactly the centres inside it, on any rasterizer.
+      v[k].window[0] = xs[k];
+      v[k].window[1] = ys[k];
+      v[k].clip[0] = 2.0f * (xs[k] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
+      v[k].clip[1] =
+          2.0f * (ys[k] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
+    }
+    webPolygon(v, 4, state);
   }
 }
 
@@ -114,6 +181,20 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebKey(int special, int code, int x,
     }
   } else if (keyboardCallback != nullptr) {
     keyboardCallback(static_cast<unsigned char>(code), x, y);
+  }
+}
+
+// The buffer's new size, and the overlay's block: the reshape that a desktop window gets when it
+// is resized, then, when `draw` is set, the frame, at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int block, int draw) {
+  windowWidth = width;
+  windowHeight = height;
+  overlayBlock = block;
+  if (draw != 0 && reshapeCallback != nullptr) {
+    reshapeCallback(width, height);
+    if (displayCallback != nullptr) {
+      displayCallback();
+    }
   }
 }
 
@@ -145,6 +226,8 @@ void glutInitWindowPosition(int /*x*/, int /*y*/) {
 }
 
 int glutCreateWindow(const char* title) {
+  // The size asked for is the canvas's CSS size; the buffer the program draws in has the device
+  // pixels of that, which benzeneWebResize hands on.
   if (benzeneWebOpen(windowWidth, windowHeight, title) == 0) {
     // No WebGL 2: as GLUT does when it finds no suitable visual, the program ends (the page has
     // said why).

@@ -1,33 +1,27 @@
-// The page side of GLUT's window: the canvas and its WebGL 2 context, the key listener, the
-// animation frames, and the one shader that rasterizes what the OpenGL subset has already
-// transformed, lit, clipped and culled. Every call into the program goes through
-// callUserCallback, which also catches the unwinding of exit() when the program ends.
+// The page side of GLUT's window: the canvas and its WebGL 2 context, the key and pointer
+// listeners, the drawing buffer's size, the animation frames, and the one shader that rasterizes
+// what the OpenGL subset has already transformed, lit, clipped and culled. Every call into the
+// program goes through callUserCallback, which also catches the unwinding of exit() when the
+// program ends.
 mergeInto(LibraryManager.library, {
   $benzeneWeb: {
     gl: null,
     buffer: null,
+    lost: false,       // between webglcontextlost and webglcontextrestored
+    owed: false,       // a frame was due while the context was lost
+    ended: false,
+    running: false,    // GLUT's main loop has started: a resize is drawn at once
     frameRequest: 0,
-    onKey: null,
-    onPointer: null,
+    listeners: [],     // [target, type, handler], taken away when the program ends
     pointerX: 0,
     pointerY: 0,
+    drag: null,        // the pointer that turns the model, and where it was last
   },
 
-  benzeneWebOpen__deps: ['$benzeneWeb', '$callUserCallback', '$runtimeKeepalivePush',
-                         '$runtimeKeepalivePop'],
-  benzeneWebOpen: function(width, height, title) {
-    var canvas = Module['canvas'];
-    document.title = UTF8ToString(title);
-    canvas.width = width;
-    canvas.height = height;
-    // Exactly what the program asked GLUT for: RGB with a depth buffer, no multisampling, which
-    // fixed-function OpenGL would not do unasked either.
-    var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
-                                          antialias: false, premultipliedAlpha: false});
-    if (!gl) {
-      if (Module['noWebGL2']) Module['noWebGL2']();
-      return 0;
-    }
+  // ---- WebGL: everything the context holds, built at the start and again on each restore ----
+
+  $benzeneWebBuild__deps: ['$benzeneWeb'],
+  $benzeneWebBuild: function(gl) {
     var vertexSource = '#version 300 es\n' +
         'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
         'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n';
@@ -53,60 +47,253 @@ mergeInto(LibraryManager.library, {
     gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 32, 16);
     // Culling is done by the subset, before the line mode, as OpenGL does it.
     gl.disable(gl.CULL_FACE);
-    benzeneWeb.gl = gl;
+  },
 
-    // GLUT's key codes: the arrow and page keys, Home, End, Insert and F1 to F12 go to the
-    // special-key callback; Enter, Esc, Backspace, Delete and printable characters to the
-    // keyboard callback, by their code. A key acts by its code alone, as on the desktop, where
-    // Ctrl turns a letter into a control character that the program ignores: with Ctrl or the
-    // command key, only the special keys reach the program, and the letters stay the browser's
-    // shortcuts. Every key that reaches the program is kept from scrolling the page, but for
-    // the function keys and the keys held with Ctrl or the command key, which the browser keeps.
+  // ---- The drawing buffer: one pixel of it for each device pixel ----------------------------
+
+  // The overlay's pixel is a CSS pixel: a bitmap's bit and a line's width are this many device
+  // pixels across, a whole number so that they stay sharp.
+  $benzeneWebBlock: function() {
+    return Math.max(1, Math.round(window.devicePixelRatio || 1));
+  },
+
+  // Sets the buffer to `width` by `height` device pixels and, once the main loop runs, gives the
+  // program the new size through its reshape and draws one frame at once: a resized buffer holds
+  // nothing until then.
+  $benzeneWebResize__deps: ['$benzeneWeb', '$benzeneWebBlock', '$benzeneWebCancelFrame',
+                            '$callUserCallback'],
+  $benzeneWebResize: function(width, height) {
+    var canvas = Module['canvas'];
+    width = Math.max(1, width);
+    height = Math.max(1, height);
+    var block = benzeneWebBlock();
+    if (canvas.width === width && canvas.height === height && block === benzeneWeb.block) return;
+    canvas.width = width;
+    canvas.height = height;
+    benzeneWeb.block = block;
+    if (!benzeneWeb.running || benzeneWeb.ended) {
+      _benzeneWebResize(width, height, block, 0);
+      return;
+    }
+    benzeneWebCancelFrame();
+    callUserCallback(function() {
+      _benzeneWebResize(width, height, block, benzeneWeb.lost ? 0 : 1);
+    });
+    if (benzeneWeb.lost) benzeneWeb.owed = true;
+  },
+
+  // The CSS size times the ratio, rounded: what a browser without the device-pixel box gives.
+  $benzeneWebCssBuffer: function() {
+    var box = Module['canvas'].getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    return [Math.round(box.width * ratio), Math.round(box.height * ratio)];
+  },
+
+  // The buffer follows the canvas's size in device pixels: a ResizeObserver's device-pixel box,
+  // exact where the canvas stands on a fractional device pixel; where a browser lacks it, the
+  // CSS box times the ratio. A change of ratio alone (the page zoomed, the window moved to
+  // another screen) is heard from a media query too, for a browser that does not report it as a
+  // resize; when the observer reports it as well, in the same rendering step, the observer's
+  // size is the one taken, and one frame is drawn.
+  $benzeneWebWatchSize__deps: ['$benzeneWeb', '$benzeneWebResize', '$benzeneWebCssBuffer'],
+  $benzeneWebWatchSize: function(canvas) {
+    var ratioChanged = false;
+    var observer = new ResizeObserver(function(entries) {
+      ratioChanged = false;
+      var entry = entries[entries.length - 1];
+      var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
+      if (box) {
+        benzeneWebResize(box.inlineSize, box.blockSize);
+      } else {
+        var size = benzeneWebCssBuffer();
+        benzeneWebResize(size[0], size[1]);
+      }
+    });
+    try {
+      observer.observe(canvas, {box: 'device-pixel-content-box'});
+    } catch (e) {
+      observer.observe(canvas, {box: 'content-box'});
+    }
+    var watchRatio = function() {
+      var query = matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function() {
+        query.removeEventListener('change', changed);
+        if (benzeneWeb.ended) return;
+        ratioChanged = true;
+        // After the rendering step, where the observer has had its say.
+        setTimeout(function() {
+          if (!ratioChanged) return;
+          ratioChanged = false;
+          var size = benzeneWebCssBuffer();
+          benzeneWebResize(size[0], size[1]);
+        }, 0);
+        watchRatio();
+      };
+      query.addEventListener('change', changed);
+    };
+    watchRatio();
+    benzeneWeb.observer = observer;
+  },
+
+  // ---- Frames -------------------------------------------------------------------------------
+
+  $benzeneWebCancelFrame__deps: ['$benzeneWeb'],
+  $benzeneWebCancelFrame: function() {
+    if (benzeneWeb.frameRequest) cancelAnimationFrame(benzeneWeb.frameRequest);
+    benzeneWeb.frameRequest = 0;
+  },
+
+  // ---- Keys: the keyboard, the page's controls and the drag all press them here --------------
+
+  // GLUT's key codes: the arrow and page keys, Home, End, Insert and F1 to F12 go to the
+  // special-key callback; Enter, Esc, Backspace, Delete and printable characters to the
+  // keyboard callback, by their code. [isSpecial, code] for a KeyboardEvent key, or null.
+  $benzeneWebKeyCode: function(key) {
     var special = {ArrowLeft: 100, ArrowUp: 101, ArrowRight: 102, ArrowDown: 103, PageUp: 104,
                    PageDown: 105, Home: 106, End: 107, Insert: 108};
     var characters = {Enter: 13, Escape: 27, Backspace: 8, Delete: 127};
-    benzeneWeb.onPointer = function(event) {
+    var functionKey = /^F([1-9]|1[0-2])$/.exec(key);
+    if (key in special) return [1, special[key]];
+    if (functionKey) return [1, Number(functionKey[1])];
+    if (key in characters) return [0, characters[key]];
+    if (key.length === 1 && key.charCodeAt(0) < 256) return [0, key.charCodeAt(0)];
+    return null;
+  },
+
+  $benzeneWebDeliver__deps: ['$benzeneWeb', '$callUserCallback', '$runtimeKeepalivePush',
+                             '$runtimeKeepalivePop'],
+  $benzeneWebDeliver: function(isSpecial, code) {
+    if (benzeneWeb.ended) return;
+    callUserCallback(function() {
+      // A key may end the program (Esc calls exit): while it is handled, nothing else keeps
+      // the runtime alive, so that exit ends it and the page hears the status.
+      runtimeKeepalivePop();
+      try {
+        _benzeneWebKey(isSpecial, code, benzeneWeb.pointerX, benzeneWeb.pointerY);
+      } finally {
+        if (!ABORT) runtimeKeepalivePush();
+      }
+    });
+    if (!benzeneWeb.ended && Module['onPress']) Module['onPress'](isSpecial, code);
+  },
+
+  $benzeneWebListen__deps: ['$benzeneWeb'],
+  $benzeneWebListen: function(target, type, handler, options) {
+    target.addEventListener(type, handler, options);
+    benzeneWeb.listeners.push([target, type, handler, options]);
+  },
+
+  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebWatchSize',
+                         '$benzeneWebCssBuffer', '$benzeneWebBlock', '$benzeneWebKeyCode',
+                         '$benzeneWebDeliver', '$benzeneWebListen', '$benzeneWebCancelFrame',
+                         '$callUserCallback'],
+  benzeneWebOpen: function(width, height, title) {
+    var canvas = Module['canvas'];
+    document.title = UTF8ToString(title);
+    // The window's size is the canvas's size in CSS pixels (full screen gives it another); its
+    // buffer has a pixel for each device pixel from the first frame on.
+    canvas.style.setProperty('--window-width', width + 'px');
+    canvas.style.setProperty('--window-height', height + 'px');
+    var size = benzeneWebCssBuffer();
+    canvas.width = size[0];
+    canvas.height = size[1];
+    benzeneWeb.block = benzeneWebBlock();
+    _benzeneWebResize(size[0], size[1], benzeneWeb.block, 0);
+    // Exactly what the program asked GLUT for: RGB with a depth buffer, no multisampling, which
+    // fixed-function OpenGL would not do unasked either.
+    var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
+                                          antialias: false, premultipliedAlpha: false});
+    if (!gl) {
+      if (Module['noWebGL2']) Module['noWebGL2']();
+      return 0;
+    }
+    benzeneWeb.gl = gl;
+    benzeneWebBuild(gl);
+
+    // A GPU can be taken from the page (in the background, on a driver reset, under memory
+    // pressure). Cancelling the loss is what lets the browser restore the context; meanwhile
+    // keys still change the view, and the restore draws the view as it is then.
+    benzeneWebListen(canvas, 'webglcontextlost', function(event) {
+      event.preventDefault();
+      benzeneWeb.lost = true;
+      if (benzeneWeb.frameRequest) benzeneWeb.owed = true;
+      benzeneWebCancelFrame();
+    });
+    benzeneWebListen(canvas, 'webglcontextrestored', function() {
+      benzeneWeb.lost = false;
+      benzeneWeb.owed = false;
+      benzeneWebBuild(gl);
+      if (!benzeneWeb.ended) callUserCallback(_benzeneWebFrame);
+    });
+
+    // A key acts by its code alone, as on the desktop, where Ctrl turns a letter into a control
+    // character that the program ignores: with Ctrl or the command key, only the special keys
+    // reach the program, and the letters stay the browser's shortcuts. Every key that reaches
+    // the program is kept from scrolling the page, but for the function keys and the keys held
+    // with Ctrl or the command key, which the browser keeps. In full screen Esc is the
+    // browser's, to leave it: where a browser passes it on, it does not end the viewer.
+    benzeneWebListen(canvas, 'keydown', function(event) {
+      var shortcut = event.ctrlKey || event.metaKey;
+      var key = benzeneWebKeyCode(event.key);
+      if (!key || (shortcut && !key[0])) return;
+      if (event.key === 'Escape' && document.fullscreenElement) return;
+      if (!shortcut && !/^F[0-9]/.test(event.key)) event.preventDefault();
+      benzeneWebDeliver(key[0], key[1]);
+    });
+    benzeneWebListen(canvas, 'pointermove', function(event) {
       var box = canvas.getBoundingClientRect();
       benzeneWeb.pointerX = Math.round(event.clientX - box.left);
       benzeneWeb.pointerY = Math.round(event.clientY - box.top);
+    });
+
+    // A drag turns the model as the arrows do, a degree for every two CSS pixels: to the right
+    // is Left and down is Up, which carry the atoms nearest the viewer roughly with the finger.
+    // What is left of a degree carries over to the next move.
+    var pixelsPerDegree = 2;
+    var turn = function(degrees, more, less) {
+      for (var i = 0; i < degrees; ++i) benzeneWebDeliver(1, more);
+      for (var j = 0; j < -degrees; ++j) benzeneWebDeliver(1, less);
     };
-    benzeneWeb.onKey = function(event) {
-      var shortcut = event.ctrlKey || event.metaKey;
-      var isSpecial = 0, code = -1, keep = !shortcut;
-      var functionKey = /^F([1-9]|1[0-2])$/.exec(event.key);
-      if (event.key in special) {
-        isSpecial = 1;
-        code = special[event.key];
-      } else if (functionKey) {
-        isSpecial = 1;
-        code = Number(functionKey[1]);
-        keep = false;
-      } else if (event.key in characters) {
-        code = characters[event.key];
-      } else if (event.key.length === 1 && event.key.charCodeAt(0) < 256) {
-        code = event.key.charCodeAt(0);
-      }
-      if (code < 0 || (shortcut && !isSpecial)) return;
-      if (keep) event.preventDefault();
-      callUserCallback(function() {
-        // A key may end the program (Esc calls exit): while it is handled, nothing else keeps
-        // the runtime alive, so that exit ends it and the page hears the status.
-        runtimeKeepalivePop();
-        try {
-          _benzeneWebKey(isSpecial, code, benzeneWeb.pointerX, benzeneWeb.pointerY);
-        } finally {
-          if (!ABORT) runtimeKeepalivePush();
-        }
-      });
+    benzeneWebListen(canvas, 'pointerdown', function(event) {
+      if (benzeneWeb.drag || !event.isPrimary || event.button !== 0) return;
+      benzeneWeb.drag = {id: event.pointerId, x: event.clientX, y: event.clientY, dx: 0, dy: 0};
+      canvas.setPointerCapture(event.pointerId);
+      canvas.focus({preventScroll: true});
+    });
+    benzeneWebListen(canvas, 'pointermove', function(event) {
+      var drag = benzeneWeb.drag;
+      if (!drag || event.pointerId !== drag.id) return;
+      drag.dx += (event.clientX - drag.x) / pixelsPerDegree;
+      drag.dy += (event.clientY - drag.y) / pixelsPerDegree;
+      drag.x = event.clientX;
+      drag.y = event.clientY;
+      var across = Math.trunc(drag.dx), down = Math.trunc(drag.dy);
+      drag.dx -= across;
+      drag.dy -= down;
+      turn(across, 100, 102);  // GLUT_KEY_LEFT, GLUT_KEY_RIGHT
+      turn(down, 101, 103);    // GLUT_KEY_UP, GLUT_KEY_DOWN
+    });
+    var endDrag = function(event) {
+      if (benzeneWeb.drag && event.pointerId === benzeneWeb.drag.id) benzeneWeb.drag = null;
     };
-    canvas.addEventListener('keydown', benzeneWeb.onKey);
-    canvas.addEventListener('pointermove', benzeneWeb.onPointer);
+    ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function(type) {
+      benzeneWebListen(canvas, type, endDrag);
+    });
+    benzeneWebListen(canvas, 'contextmenu', function(event) { event.preventDefault(); });
+
+    // The page's controls press keys through here, by their KeyboardEvent names.
+    Module['pressKey'] = function(name) {
+      var key = benzeneWebKeyCode(name);
+      if (key) benzeneWebDeliver(key[0], key[1]);
+    };
+    benzeneWebWatchSize(canvas);
     return 1;
   },
 
   benzeneWebClear__deps: ['$benzeneWeb'],
   benzeneWebClear: function(mask, red, green, blue, alpha) {
     var gl = benzeneWeb.gl;
+    if (benzeneWeb.lost) return;
     gl.clearColor(red, green, blue, alpha);
     gl.clearDepth(1);
     gl.depthMask(true);
@@ -117,6 +304,7 @@ mergeInto(LibraryManager.library, {
   benzeneWebDraw__deps: ['$benzeneWeb'],
   benzeneWebDraw: function(primitive, vertices, count, x, y, width, height, depthTest, depthFunc) {
     var gl = benzeneWeb.gl;
+    if (benzeneWeb.lost) return;
     gl.viewport(x, y, width, height);
     if (depthTest) {
       gl.enable(gl.DEPTH_TEST);
@@ -131,10 +319,19 @@ mergeInto(LibraryManager.library, {
 
   benzeneWebRequestFrame__deps: ['$benzeneWeb', '$callUserCallback'],
   benzeneWebRequestFrame: function() {
-    // Requests merge: one frame comes however many were made before it.
+    // Requests merge: one frame comes however many were made before it. While the context is
+    // lost the frame is owed, and the restore draws it.
+    if (benzeneWeb.lost) {
+      benzeneWeb.owed = true;
+      return;
+    }
     if (benzeneWeb.frameRequest) return;
     benzeneWeb.frameRequest = requestAnimationFrame(function() {
       benzeneWeb.frameRequest = 0;
+      if (benzeneWeb.lost) {
+        benzeneWeb.owed = true;
+        return;
+      }
       callUserCallback(_benzeneWebFrame);
     });
   },
@@ -143,19 +340,21 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$runtimeKeepalivePush'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$runtimeKeepalivePush'],
   benzeneWebMainLoop: function() {
+    benzeneWeb.running = true;
     // The event loop is the browser's: keep the runtime alive after main, as a running program.
     runtimeKeepalivePush();
     throw 'unwind';
   },
 
-  benzeneWebEnd__deps: ['$benzeneWeb'],
+  benzeneWebEnd__deps: ['$benzeneWeb', '$benzeneWebCancelFrame'],
   benzeneWebEnd: function() {
-    var canvas = Module['canvas'];
-    if (benzeneWeb.onKey) canvas.removeEventListener('keydown', benzeneWeb.onKey);
-    if (benzeneWeb.onPointer) canvas.removeEventListener('pointermove', benzeneWeb.onPointer);
-    if (benzeneWeb.frameRequest) cancelAnimationFrame(benzeneWeb.frameRequest);
-    benzeneWeb.frameRequest = 0;
+    benzeneWeb.ended = true;
+    benzeneWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
+    benzeneWeb.listeners = [];
+    if (benzeneWeb.observer) benzeneWeb.observer.disconnect();
+    benzeneWebCancelFrame();
+    Module['pressKey'] = function() {};
   },
 });

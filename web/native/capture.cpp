@@ -53,7 +53,7 @@ void recordPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawStat
   lines.push_back(line);
 }
 
-void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to,
+void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind /*kind*/,
                 const ffgl::DrawState& /*state*/) {
   std::string line = "L";
   writeVertex(line, from);
@@ -61,7 +61,8 @@ void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to,
   lines.push_back(line);
 }
 
-void recordBitmap(const ffgl::Vertex& raster, const ffgl::Vertex* /*fragments*/, int /*count*/,
+void recordBitmap(const ffgl::Vertex& raster, const float* /*origin*/,
+                  const ffgl::Vertex* /*fragments*/, int /*count*/,
                   const ffgl::DrawState& /*state*/) {
   std::string line = "B";
   writeVertex(line, raster);

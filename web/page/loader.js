@@ -1,17 +1,117 @@
 // Starts the viewer in the page: the WebAssembly comes from the page itself, standard output
-// goes to the text area and the console, and the page says when the program has ended.
+// goes to the message box and the console, the key table's buttons press the keys, and the page
+// says when the program has ended.
 var benzeneViewer = {frames: 0, exitStatus: null};
 var Module = (function() {
   var canvas = document.getElementById('canvas');
+  var viewer = document.getElementById('viewer');
   var output = document.getElementById('output');
   var status = document.getElementById('status');
+  var fullScreen = document.getElementById('fullscreen');
+  var relaunch = document.getElementById('relaunch');
+  var controls = Array.prototype.slice.call(document.querySelectorAll('#keys button[data-key]'));
   var text = atob(document.getElementById('wasm').textContent);
   var wasm = new Uint8Array(text.length);
   for (var i = 0; i < text.length; ++i) wasm[i] = text.charCodeAt(i);
   function show(line) {
+    output.hidden = false;
     output.value += line + '\n';
     output.scrollTop = output.scrollHeight;
   }
+
+  // ---- The key table's buttons: each presses its key, as the keyboard does -----------------
+
+  // A held turning control repeats as a held arrow key does on most systems; a switch or Echap
+  // acts once however long it is held, so that a resting finger does not make the picture flicker.
+  var repeatDelay = 500;          // ms before the first repeat
+  var repeatInterval = 1000 / 30; // then thirty a second
+  var repeats = {ArrowUp: true, ArrowDown: true, ArrowLeft: true, ArrowRight: true,
+                 PageUp: true, PageDown: true};
+  var held = null;  // {button, pointerId, timer}
+
+  function press(key) {
+    if (Module['pressKey']) Module['pressKey'](key);
+  }
+  function letGo() {
+    if (!held) return;
+    clearTimeout(held.timer);
+    held = null;
+  }
+  function backToCanvas() {
+    // The keyboard goes on acting on the viewer: Space is the viewer's, not a click on the
+    // button last pressed.
+    canvas.focus({preventScroll: true});
+  }
+  controls.forEach(function(button) {
+    var key = button.getAttribute('data-key');
+    button.addEventListener('pointerdown', function(event) {
+      if (event.button !== 0 || button.disabled) return;
+      event.preventDefault();
+      letGo();
+      press(key);
+      if (repeats[key]) {
+        held = {button: button, pointerId: event.pointerId, timer: 0};
+        button.setPointerCapture(event.pointerId);
+        var again = function() {
+          press(key);
+          held.timer = setTimeout(again, repeatInterval);
+        };
+        held.timer = setTimeout(again, repeatDelay);
+      }
+      backToCanvas();
+    });
+    var end = function(event) {
+      if (held && held.button === button && event.pointerId === held.pointerId) letGo();
+    };
+    ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function(type) {
+      button.addEventListener(type, end);
+    });
+    // The pointer is captured, so the finger's leaving is told from where it is.
+    button.addEventListener('pointermove', function(event) {
+      if (!held || held.button !== button || event.pointerId !== held.pointerId) return;
+      var box = button.getBoundingClientRect();
+      if (event.clientX < box.left || event.clientX >= box.right || event.clientY < box.top ||
+          event.clientY >= box.bottom) {
+        letGo();
+      }
+    });
+    // A click that no pointer made (Enter or Space on the focused button): one press.
+    button.addEventListener('click', function(event) {
+      if (event.detail === 0 && !button.disabled) press(key);
+    });
+    button.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+  });
+  document.addEventListener('visibilitychange', function() {
+    if (document.hidden) letGo();
+  });
+
+  // A switch shows whether it is flipped from the start, from the presses the page delivered.
+  var switches = {32: ' ', 13: 'Enter', 111: 'o'};
+  function delivered(isSpecial, code) {
+    if (isSpecial || !(code in switches)) return;
+    var button = viewer.querySelector('button[data-key="' + switches[code] + '"]');
+    button.setAttribute('aria-pressed',
+                        button.getAttribute('aria-pressed') === 'true' ? 'false' : 'true');
+  }
+
+  // ---- Full screen, for a class: the canvas and the controls together --------------------
+
+  if (document.fullscreenEnabled) {
+    fullScreen.hidden = false;
+    fullScreen.addEventListener('click', function() {
+      if (document.fullscreenElement) {
+        document.exitFullscreen();
+      } else {
+        viewer.requestFullscreen().catch(function() {});
+      }
+    });
+    document.addEventListener('fullscreenchange', function() {
+      fullScreen.textContent = document.fullscreenElement ? 'Quitter le plein ecran' : 'Plein ecran';
+      backToCanvas();
+    });
+  }
+  relaunch.addEventListener('click', function() { location.reload(); });
+
   canvas.focus();
   return {
     canvas: canvas,
@@ -27,15 +127,19 @@ var Module = (function() {
     onFrame: function() {
       benzeneViewer.frames += 1;
     },
+    onPress: delivered,
     noWebGL2: function() {
       status.textContent = 'Ce navigateur n\'offre pas WebGL 2, dont le visualiseur a besoin : ' +
           'essayez un navigateur a jour (tous ont WebGL 2 depuis 2017 a 2021).';
     },
     onExit: function(code) {
       benzeneViewer.exitStatus = code;
+      letGo();
+      controls.forEach(function(button) { button.disabled = true; });
+      relaunch.hidden = false;
       if (code === 0) {
         status.textContent =
-            'Le visualiseur est termine. Rechargez la page pour le relancer.';
+            'Le visualiseur est termine. Le bouton Relancer, ou recharger la page, le redemarre.';
       }
     },
   };

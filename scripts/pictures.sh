@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures from the real viewer on a private virtual display:
-# docs/start.png, docs/wireframe.png, docs/coloured-lights.png and docs/alternating-bonds.png.
+# docs/start.png, docs/wireframe.png, docs/coloured-lights.png and docs/alternating-bonds.png;
+# and docs/page-phone.png, the browser build on a phone.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
@@ -33,3 +34,11 @@ shoot start
 shoot wireframe space
 shoot coloured-lights Return
 shoot alternating-bonds o
+
+# The page on a phone's screen, from the browser build (scripts/web.sh makes it, with
+# puppeteer-core for the tests).
+"$top/scripts/web.sh" >/dev/null
+NODE_PATH="$top/build-web/node/node_modules" node "$top/scripts/page-picture.js" \
+  "$top/build-web/benzene.html" "$top/docs/page-phone.png"
+/usr/bin/convert "$top/docs/page-phone.png" -resize 50% "$top/docs/page-phone.png"
+echo docs/page-phone.png

@@ -62,5 +62,34 @@ TEST_F(LinuxPictures, OfEveryLook) {
   EXPECT_EQ(quit().code, 0);
 }
 
+// The filled looks in a window of 600 and of 900 pixels: what the page draws at 2x and 3x, where
+// its buffer is that size (its overlay aside, whose pixels are CSS pixels there).
+TEST_F(LinuxPictures, OfTheFilledLooksAtTwiceAndThreeTimesTheSize) {
+  const char* folder = std::getenv("BENZENE_WEB_PICTURES");
+  ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
+  std::filesystem::create_directories(folder);
+  const NamedLook filled[] = {{"coloured-lights", {"Return", "Return"}},
+                              {"alternating-bonds", {"o", "o"}}};
+  start();
+  for (const int size : {600, 900}) {
+    resize(size, size);
+    const Picture initial = snapshot();
+    ASSERT_EQ(initial.width, size);
+    ASSERT_EQ(initial.height, size);
+    std::vector<LookKeys> keys;
+    for (const NamedLook& look : filled) {
+      keys.push_back(look.keys);
+    }
+    std::vector<Picture> pictures;
+    ASSERT_TRUE(showLooks(keys, initial, pictures));
+    const std::string suffix = "-" + std::to_string(size) + ".ppm";
+    EXPECT_TRUE(writePicture(initial, std::string(folder) + "/start" + suffix));
+    for (std::size_t i = 0; i < pictures.size(); ++i) {
+      EXPECT_TRUE(writePicture(pictures[i], std::string(folder) + "/" + filled[i].name + suffix));
+    }
+  }
+  EXPECT_EQ(quit().code, 0);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -81,7 +81,7 @@ struct State {
   float colour[4];
   float normal[3];
   bool rasterValid;
-  ffgl::Vertex raster;  // window position, depth and colour of the current raster position
+  ffgl::Vertex raster;    // window position, depth and colour of the current raster position
   float rasterOrigin[2];  // its window position as glRasterPos gave it, before bitmaps moved it
   // Between glBegin and glEnd: the mode, and the vertices of the primitive being assembled.
   bool inBeginEnd;

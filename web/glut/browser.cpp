@@ -116,8 +116,8 @@ void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind ki
   // OpenGL's wide aliased line: the segment spread by half the width each way along the minor
   // axis, a parallelogram whose ends stay square to the major axis.
   const float half = 0.5f * static_cast<float>(overlayBlock);
-  const bool xMajor = std::fabs(to.window[0] - from.window[0]) >=
-                      std::fabs(to.window[1] - from.window[1]);
+  const bool xMajor =
+      std::fabs(to.window[0] - from.window[0]) >= std::fabs(to.window[1] - from.window[1]);
   const float dx = xMajor ? 0.0f : half, dy = xMajor ? half : 0.0f;
   const ffgl::Viewport& vp = state.viewport;
   const ffgl::Vertex a0 = offsetInWindow(from, -dx, -dy, vp), a1 = offsetInWindow(from, dx, dy, vp);
@@ -130,8 +130,8 @@ void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind ki
 // pixel times the block. Bits lie a whole number of pixels from the floor of the position that
 // glRasterPos gave (freeglut's glyph origins and advances are whole pixels), so the label is
 // the one a window of the CSS size shows, with each of its pixels made a block.
-void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2],
-               const ffgl::Vertex* fragments, int count, const ffgl::DrawState& state) {
+void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2], const ffgl::Vertex* fragments,
+               int count, const ffgl::DrawState& state) {
   if (overlayBlock == 1) {
     for (int i = 0; i < count; ++i) {
       append(webPoints, state, fragments[i]);
@@ -154,7 +154,8 @@ void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2],
       // Whole-pixel edges: the block covers exactly the centres inside it, on any rasterizer.
       v[k].window[0] = xs[k];
       v[k].window[1] = ys[k];
-      v[k].clip[0] = 2.0f * (xs[k] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
+      v[k].clip[0] =
+          2.0f * (xs[k] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
       v[k].clip[1] =
           2.0f * (ys[k] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
     }

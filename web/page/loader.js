@@ -1,7 +1,8 @@
 // Starts the viewer in the page: the WebAssembly comes from the page itself, standard output
 // goes to the message box and the console, the key table's buttons press the keys, and the page
 // says when the program has ended.
-var benzeneViewer = {frames: 0, exitStatus: null};
+// What the page has seen of the program: frames drawn, key presses delivered, its exit status.
+var benzeneViewer = {frames: 0, presses: 0, exitStatus: null};
 var Module = (function() {
   var canvas = document.getElementById('canvas');
   var viewer = document.getElementById('viewer');
@@ -88,6 +89,7 @@ var Module = (function() {
   // A switch shows whether it is flipped from the start, from the presses the page delivered.
   var switches = {32: ' ', 13: 'Enter', 111: 'o'};
   function delivered(isSpecial, code) {
+    benzeneViewer.presses += 1;
     if (isSpecial || !(code in switches)) return;
     var button = viewer.querySelector('button[data-key="' + switches[code] + '"]');
     button.setAttribute('aria-pressed',

@@ -9,168 +9,19 @@
 const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const path = require('node:path');
-const {execFileSync} = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const shared = require('./pictures.js');
+const {pageUrl, pagePath, patience, linuxPicture, samePicture, assertSamePicture} = shared;
 
-const pagePath = path.resolve(process.env.BENZENE_WEB_PAGE || 'build-web/benzene.html');
-const pictures = process.env.BENZENE_WEB_PICTURES || '';
-const pageUrl = 'file://' + pagePath;
 const title = 'Une molecule de benzene eclairee';
 const size = 300;
-
-// A generous bound for anything the page does; none comes near it, however busy the machine.
-const patience = 60000;
-// An animation frame is where a posted redraw is drawn: after this many more, none can still be
-// pending.
-const settleFrames = 30;
-
-// Two rasterizers, not two programs. llvmpipe and SwiftShader agree on which pixel centres a
-// polygon covers except where an edge passes within rounding of a centre, and each samples a
-// colour gradient at its own point with its own precision. So each pixel of one picture must
-// lie, channel by channel, within the range of the colours around the same place in the other:
-// the pixel and its eight neighbours, for an edge moved by one pixel or a gradient sampled a
-// fraction of a pixel away. The range is widened by three 8-bit steps of interpolation
-// precision, and by a sixteenth of the colour's change around there, (max - min) / 16: OpenGL
-// lets each rasterizer snap vertices to a sub-pixel grid as coarse as a sixteenth of a pixel,
-// which moves a gradient by up to that much, and a steep one (the spot's edge inside one
-// triangle) may make the whole change of the neighbourhood within a pixel.
-//
-// In line mode OpenGL lets a line's fragments stand one pixel off the diamond-exit rule's, and
-// their number differ by one: the wireframe look is compared over two pixels around, and a lone
-// pixel that one picture has and the other lacks, a line's end fragment inside a dense mesh,
-// is no difference.
-//
-// A turn of one degree moves the outer atoms' edges by two pixels, which this does not pass
-// (checked below with the turn the other way).
-const colourSteps = 3;
-const snapFraction = 1 / 16;
-const nearPixels = 1;
-const linePixels = 2;
-
-function readPpm(file) {
-  const data = fs.readFileSync(file);
-  const header = data.toString('latin1', 0, 64).match(/^P6\s+(\d+)\s+(\d+)\s+255\s/);
-  assert.ok(header, file + ' is not a binary PPM picture');
-  return {
-    width: Number(header[1]),
-    height: Number(header[2]),
-    rgb: data.subarray(header[0].length),
-  };
-}
-
-function pngToPicture(png) {
-  const ppm = execFileSync('/usr/bin/convert', ['png:-', '-depth', '8', 'ppm:-'], {input: png});
-  const file = path.join(fs.mkdtempSync(path.join(require('node:os').tmpdir(), 'benzene-')), 'p.ppm');
-  fs.writeFileSync(file, ppm);
-  const picture = readPpm(file);
-  fs.rmSync(path.dirname(file), {recursive: true});
-  return picture;
-}
-
-// Pixels of `a` outside the range of colours around them in `b`.
-function unmatchedPixels(a, b, reach) {
-  const bad = [];
-  for (let y = 0; y < a.height; ++y) {
-    for (let x = 0; x < a.width; ++x) {
-      const i = (y * a.width + x) * 3;
-      const low = [255, 255, 255], high = [0, 0, 0];
-      for (let v = Math.max(0, y - reach); v <= Math.min(b.height - 1, y + reach); ++v) {
-        for (let u = Math.max(0, x - reach); u <= Math.min(b.width - 1, x + reach); ++u) {
-          const j = (v * b.width + u) * 3;
-          for (let c = 0; c < 3; ++c) {
-            low[c] = Math.min(low[c], b.rgb[j + c]);
-            high[c] = Math.max(high[c], b.rgb[j + c]);
-          }
-        }
-      }
-      for (let c = 0; c < 3; ++c) {
-        const margin = colourSteps + (high[c] - low[c]) * snapFraction;
-        if (a.rgb[i + c] < low[c] - margin || a.rgb[i + c] > high[c] + margin) {
-          bad.push([x, y, a.rgb[i], a.rgb[i + 1], a.rgb[i + 2]]);
-          break;
-        }
-      }
-    }
-  }
-  return bad;
-}
-
-// Leaves out of `bad` the pixels that stand alone: none of their eight neighbours is bad too.
-function withoutLonePixels(bad) {
-  const at = new Set(bad.map(([x, y]) => x + ',' + y));
-  return bad.filter(([x, y]) => {
-    for (let dy = -1; dy <= 1; ++dy) {
-      for (let dx = -1; dx <= 1; ++dx) {
-        if ((dx || dy) && at.has((x + dx) + ',' + (y + dy))) return true;
-      }
-    }
-    return false;
-  });
-}
-
-function samePicture(seen, reference, reach = nearPixels) {
-  if (seen.width !== reference.width || seen.height !== reference.height) return false;
-  return unmatchedPixels(seen, reference, reach).length === 0 &&
-      unmatchedPixels(reference, seen, reach).length === 0;
-}
-
-// Keeps a picture of the page for a look after a failure, and says where.
-function keepPicture(picture, what) {
-  const folder = process.env.BENZENE_WEB_FAILURES || path.join(require('node:os').tmpdir(),
-                                                              'benzene-web-failures');
-  fs.mkdirSync(folder, {recursive: true});
-  const file = path.join(folder, what.replace(/[^a-z0-9-]+/gi, '_') + '.ppm');
-  fs.writeFileSync(file, Buffer.concat([
-    Buffer.from('P6\n' + picture.width + ' ' + picture.height + '\n255\n', 'latin1'),
-    Buffer.from(picture.rgb),
-  ]));
-  return file;
-}
-
-function assertSamePicture(seen, reference, what, lines = false) {
-  assert.equal(seen.width, reference.width, what + ': width');
-  assert.equal(seen.height, reference.height, what + ': height');
-  const reach = lines ? linePixels : nearPixels;
-  let bad = unmatchedPixels(seen, reference, reach);
-  let missing = unmatchedPixels(reference, seen, reach);
-  if (lines) {
-    bad = withoutLonePixels(bad);
-    missing = withoutLonePixels(missing);
-  }
-  if (bad.length === 0 && missing.length === 0) return;
-  assert.fail(what + ': ' + bad.length + ' pixels of the page lie outside the colours near ' +
-              'them in the Linux picture, and ' + missing.length + ' the other way round; first: ' +
-              JSON.stringify(bad[0] || missing[0]) + '; the page\'s picture: ' +
-              keepPicture(seen, what));
-}
-
-function linuxPicture(name) { return readPpm(path.join(pictures, name + '.ppm')); }
 
 let browser, page;
 const requests = [];
 const consoleErrors = [];
 
-async function frames() { return page.evaluate(() => benzeneViewer.frames); }
-
-async function settle() {
-  await page.evaluate((count) => new Promise((resolve) => {
-    let n = 0;
-    const tick = () => (++n >= count ? resolve() : requestAnimationFrame(tick));
-    requestAnimationFrame(tick);
-  }), settleFrames);
-}
-
-async function canvasPicture() {
-  const box = await page.evaluate(() => {
-    const r = document.getElementById('canvas').getBoundingClientRect();
-    return {x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width, height: r.height};
-  });
-  assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y),
-            'the canvas stands on whole pixels: ' + JSON.stringify(box));
-  const png = await page.screenshot({type: 'png', clip: box, captureBeyondViewport: true});
-  return pngToPicture(png);
-}
+async function frames() { return shared.frames(page); }
+async function settle() { return shared.settle(page); }
+async function canvasPicture() { return shared.canvasPicture(page); }
 
 // Presses a key and waits for what it draws: `expectFrames` frames, then none pending.
 async function pressAndSettle(key, expectFrames, modifier) {
@@ -188,16 +39,7 @@ async function pressAndSettle(key, expectFrames, modifier) {
 
 before(async () => {
   assert.ok(fs.existsSync(pagePath), pagePath + ' is missing: scripts/web.sh makes it');
-  browser = await puppeteer.launch({
-    executablePath: process.env.BENZENE_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    // As root, on a machine with no GPU and no network: SwiftShader's WebGL, and none of the
-    // browser's own requests to the outside.
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-default-apps', '--disable-extensions'],
-    protocolTimeout: patience,
-  });
+  browser = await shared.launch();
   page = await browser.newPage();
   page.on('request', (r) => requests.push(r.url()));
   page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
@@ -277,7 +119,7 @@ test('every look, and its key\'s inverse, one frame each', async (t) => {
       await pressAndSettle(key, 1);
       const look = await canvasPicture();
       await pressAndSettle(back, 1);  // first, so that a failure leaves the next look's start
-      assertSamePicture(look, linuxPicture(name), name, name === 'wireframe');
+      assertSamePicture(look, linuxPicture(name), name, {lines: name === 'wireframe'});
       assertSamePicture(await canvasPicture(), start, name + ', then ' + back);
     });
   }
@@ -321,7 +163,7 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
   assert.equal(await page.evaluate(() => benzeneViewer.exitStatus), 0);
   const said = await page.$eval('#status', (s) => s.textContent);
   assert.match(said, /termine/);
-  assert.match(said, /Rechargez la page/);
+  assert.match(said, /Relancer/);
   const before = await frames();
   for (const key of ['Enter', 'ArrowUp', 'Space']) {
     await page.keyboard.press(key);

@@ -1,0 +1,469 @@
+// The page on the screens it is made for: a phone's (390 by 844 CSS pixels at 3x, touch, no
+// keyboard), a tablet's (820 by 1180 at 2x, touch) and a laptop's (1440 by 900 at 2x, mouse).
+// Each in a Chromium of its own whose screen has that ratio, the page opened from file:// and
+// worked by real touch and mouse events.
+//
+// Where two pictures come from the same page in the same browser (a control against its key, a
+// drag against so many arrow presses, a restored context against the look before the loss) they
+// are one rasterizer's pictures of one view state, and must be identical to the pixel.
+//
+// BENZENE_WEB_PAGE names the page, BENZENE_WEB_PICTURES the folder of the Linux pictures.
+'use strict';
+
+const {describe, test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const shared = require('./pictures.js');
+const {pageUrl, patience, linuxPicture, assertSamePicture, assertIdentical, expectFrames,
+       axes, isOverlayColour, sameColour, labelBox, project, pixel} = shared;
+
+const cssSize = 300;  // the canvas's CSS size: the program's window
+const minimumTarget = 44;  // CSS pixels: WCAG 2.5.5's target, and Apple's and Google's
+const repeatDelay = 500, repeatInterval = 1000 / 30;  // ms, as a held arrow key repeats
+
+const screens = [
+  {name: 'phone', touch: true, narrow: true,
+   viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+  {name: 'tablet', touch: true, narrow: false,
+   viewport: {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
+  {name: 'laptop', touch: false, narrow: false,
+   viewport: {width: 1440, height: 900, deviceScaleFactor: 2, isMobile: false, hasTouch: false}},
+];
+
+// Every control of the key table, with the key it stands for and the key that undoes it.
+const controls = [
+  ['ArrowUp', 'ArrowDown'], ['ArrowDown', 'ArrowUp'], ['ArrowLeft', 'ArrowRight'],
+  ['ArrowRight', 'ArrowLeft'], ['PageUp', 'PageDown'], ['PageDown', 'PageUp'],
+  [' ', ' '], ['Enter', 'Enter'], ['o', 'o'],
+];
+const keyboardName = (key) => (key === ' ' ? 'Space' : key);
+const control = (key) => '#keys button[data-key="' + key + '"]';
+
+const only = process.env.BENZENE_WEB_SCREENS;  // a comma-separated choice of screens, or all
+for (const screen of screens.filter((s) => !only || only.split(',').includes(s.name))) {
+  describe(screen.name, () => {
+    const scale = screen.viewport.deviceScaleFactor;
+    const size = cssSize * scale;
+    let browser, page;
+    const consoleErrors = [];
+
+    const frames = () => shared.frames(page);
+    const presses = () => page.evaluate(() => benzeneViewer.presses);
+    const settle = () => shared.settle(page);
+    const picture = () => shared.canvasPicture(page);
+
+    async function centreOf(selector) {
+      const element = await page.$(selector);
+      await element.evaluate((e) => e.scrollIntoView({block: 'nearest'}));
+      const box = await element.boundingBox();
+      return [box.x + box.width / 2, box.y + box.height / 2];
+    }
+    // A tap on a touch screen, a click with the mouse elsewhere.
+    async function tap(selector) {
+      const [x, y] = await centreOf(selector);
+      if (screen.touch) {
+        await page.touchscreen.tap(x, y);
+      } else {
+        await page.mouse.click(x, y);
+      }
+    }
+    async function down(x, y) {
+      if (screen.touch) return page.touchscreen.touchStart(x, y);
+      await page.mouse.move(x, y);
+      return page.mouse.down();
+    }
+    async function moveTo(x, y) {
+      return screen.touch ? page.touchscreen.touchMove(x, y) : page.mouse.move(x, y);
+    }
+    async function up() { return screen.touch ? page.touchscreen.touchEnd() : page.mouse.up(); }
+
+    // Presses a key `count` times on the keyboard and waits for what they draw: one frame for
+    // one press; for more, frames until the last press's, as the presses come in several tasks.
+    async function pressKeys(key, count) {
+      const before = await frames();
+      const delivered = await presses();
+      for (let i = 0; i < count; ++i) await page.keyboard.press(keyboardName(key));
+      if (count === 1) return expectFrames(page, before, 1, JSON.stringify(key));
+      await afterPresses(before + 1, delivered + count);
+      assert.equal((await presses()) - delivered, count, JSON.stringify(key) + ' x' + count);
+    }
+    // Waits for presses to have been delivered, then for their frame.
+    async function afterPresses(count, before) {
+      await page.waitForFunction((n) => benzeneViewer.presses >= n, {timeout: patience}, before);
+      await page.waitForFunction((n) => benzeneViewer.frames >= n, {timeout: patience}, count);
+      await settle();
+    }
+
+    before(async () => {
+      browser = await shared.launch(scale);
+      page = await browser.newPage();
+      page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
+      page.on('pageerror', (e) => consoleErrors.push(String(e)));
+      await page.setViewport(screen.viewport);
+      await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+      await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+      await settle();
+    });
+    after(async () => { if (browser) await browser.close(); });
+
+    test('a pixel of the buffer for each device pixel, from the first frame, drawn once',
+         async () => {
+      const canvas = await page.$eval('#canvas', (c) => ({
+        width: c.width, height: c.height, cssWidth: c.clientWidth, cssHeight: c.clientHeight}));
+      assert.deepEqual(canvas, {width: size, height: size, cssWidth: cssSize, cssHeight: cssSize});
+      assert.equal(await frames(), 1);
+    });
+
+    test('the controls: at least 44 by 44, all on the screen, under or beside the canvas',
+         async () => {
+      const layout = () => page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect();
+                             return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
+        return {canvas: box(document.getElementById('canvas')),
+                table: box(document.getElementById('keys')),
+                controls: [...document.querySelectorAll('#viewer button:not([hidden])')].map(
+                    (b) => ({name: b.textContent, ...box(b)})),
+                width: innerWidth, height: innerHeight,
+                scrollWidth: document.documentElement.scrollWidth};
+      });
+      const check = (l, what, allInView) => {
+        assert.ok(l.scrollWidth <= l.width, what + ': the page scrolls sideways');
+        for (const c of l.controls) {
+          assert.ok(c.right - c.left >= minimumTarget && c.bottom - c.top >= minimumTarget,
+                    what + ': ' + c.name + ' is smaller than 44 by 44: ' + JSON.stringify(c));
+          assert.ok(c.left >= 0 && c.right <= l.width, what + ': ' + c.name + ' off the side');
+          if (allInView) {
+            assert.ok(c.top >= 0 && c.bottom <= l.height, what + ': ' + c.name + ' out of view');
+          }
+        }
+        if (allInView) assert.ok(l.canvas.bottom <= l.height, what + ': the canvas out of view');
+      };
+      const l = await layout();
+      check(l, screen.name, !screen.narrow);
+      if (screen.narrow) {
+        assert.ok(l.table.top >= l.canvas.bottom, 'the controls are under the canvas');
+        // Held sideways, everything is in view at once, the controls beside the canvas.
+        await page.setViewport({...screen.viewport, width: screen.viewport.height,
+                                height: screen.viewport.width, isLandscape: true});
+        const sideways = await layout();
+        check(sideways, screen.name + ' held sideways', true);
+        assert.ok(sideways.table.left >= sideways.canvas.right, 'the controls beside the canvas');
+        await page.setViewport(screen.viewport);
+        await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+        await settle();
+      } else {
+        assert.ok(l.table.left >= l.canvas.right, 'the controls are beside the canvas');
+      }
+    });
+
+    test('every control, tapped, is its key: the same picture and one frame', async (t) => {
+      const start = await picture();
+      for (const [key, back] of controls) {
+        await t.test(JSON.stringify(key), async () => {
+          let before = await frames();
+          await tap(control(key));
+          await expectFrames(page, before, 1, 'the control ' + key);
+          const tapped = await picture();
+          await pressKeys(back, 1);
+          await pressKeys(key, 1);
+          const pressed = await picture();
+          await pressKeys(back, 1);
+          assertIdentical(tapped, pressed, 'the control ' + JSON.stringify(key) + ' against its key');
+          assertIdentical(await picture(), start, 'after ' + JSON.stringify(key) + ' and back');
+          before = await frames();
+        });
+      }
+    });
+
+    test('a switch shows what the presses made of it, keyboard and control alike', async () => {
+      const pressed = (key) => page.$eval(control(key), (b) => b.getAttribute('aria-pressed'));
+      for (const key of [' ', 'Enter', 'o']) {
+        assert.equal(await pressed(key), 'false');
+        await tap(control(key));
+        await settle();
+        assert.equal(await pressed(key), 'true', JSON.stringify(key) + ' tapped');
+        await pressKeys(key, 1);
+        assert.equal(await pressed(key), 'false', JSON.stringify(key) + ' then its key');
+      }
+    });
+
+    test('after a tap on a control, the keys are the viewer\'s', async () => {
+      const start = await picture();
+      await tap(control('o'));
+      await settle();
+      // Space after a tap on o: the viewer's Space (wireframe), not a click on o.
+      await pressKeys(' ', 1);
+      const both = await picture();
+      assert.equal(await page.$eval(control('o'), (b) => b.getAttribute('aria-pressed')), 'true');
+      await pressKeys('o', 1);
+      await pressKeys(' ', 1);
+      assertIdentical(await picture(), start, 'o and Space undone by their keys');
+      await pressKeys(' ', 1);
+      await pressKeys('o', 1);
+      assertIdentical(await picture(), both, 'Space and o by their keys');
+      await pressKeys(' ', 1);
+      await pressKeys('o', 1);
+    });
+
+    test('a held turning control repeats, and stops with the release', async () => {
+      const start = await picture();
+      const first = await presses();
+      const [x, y] = await centreOf(control('ArrowUp'));
+      const held = Date.now();
+      await down(x, y);
+      // Past the delay, and several repeats in.
+      await page.waitForFunction((n) => benzeneViewer.presses >= n, {timeout: patience}, first + 4);
+      assert.ok(Date.now() - held >= repeatDelay, 'the first repeat came before 500 ms');
+      await up();
+      const released = await presses();
+      // Fifteen repeats' time after the release: no press comes.
+      await new Promise((r) => setTimeout(r, 15 * repeatInterval));
+      await settle();
+      const count = (await presses()) - first;
+      assert.equal(count, released - first, 'a press after the release');
+      // The picture is that of exactly so many presses: as many Down presses undo it.
+      await pressKeys('ArrowDown', count);
+      assertIdentical(await picture(), start, count + ' presses of Up, then as many of Down');
+    });
+
+    test('a held switch acts once', async () => {
+      const start = await picture();
+      const first = await presses();
+      const before = await frames();
+      const [x, y] = await centreOf(control(' '));
+      await down(x, y);
+      await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
+      // Held for as long as it takes an arrow to repeat ten times.
+      await new Promise((r) => setTimeout(r, repeatDelay + 10 * repeatInterval));
+      await up();
+      await settle();
+      assert.equal((await presses()) - first, 1, 'presses of a held Espace');
+      assert.equal((await frames()) - before, 1, 'frames of a held Espace');
+      await pressKeys(' ', 1);
+      assertIdentical(await picture(), start, 'Espace held, then Space');
+    });
+
+    test('a drag turns the model a degree for every two pixels, and does not scroll',
+         async () => {
+      const start = await picture();
+      const [x, y] = await centreOf('#canvas');
+      const scrolled = await page.evaluate(() => window.scrollY);
+      // 60 pixels to the right in moves of 7 and 4 (3.5 and 2 degrees: the halves carry over),
+      // then 40 down in moves of 5: 30 presses of Left, then 20 of Up.
+      const moves = [7, 7, 7, 7, 7, 7, 7, 7, 4];
+      let at = x;
+      const first = await presses();
+      const before = await frames();
+      await down(x, y);
+      for (const m of moves) await moveTo((at += m), y);
+      let down_ = y;
+      for (let i = 0; i < 8; ++i) await moveTo(at, (down_ += 5));
+      await up();
+      await afterPresses(before + 1, first + 50);
+      assert.equal((await presses()) - first, 50, 'presses for 60 pixels across and 40 down');
+      assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the drag scrolled');
+      const dragged = await picture();
+      await pressKeys('ArrowDown', 20);
+      await pressKeys('ArrowRight', 30);
+      assertIdentical(await picture(), start, 'the drag undone by 20 Down and 30 Right');
+      await pressKeys('ArrowLeft', 30);
+      await pressKeys('ArrowUp', 20);
+      assertIdentical(await picture(), dragged, 'the drag against 30 Left and 20 Up');
+      await pressKeys('ArrowDown', 20);
+      await pressKeys('ArrowRight', 30);
+    });
+
+    // The filled looks against the Linux program's in a window of the buffer's size, the overlay
+    // aside; then the overlay on its own, in CSS pixels.
+    test('the filled looks are the desktop\'s at ' + size + ' pixels, the overlay in CSS pixels',
+         async (t) => {
+      const looks = [['start', null], ['coloured-lights', 'Enter'], ['alternating-bonds', 'o']];
+      for (const [name, key] of looks) {
+        await t.test(name, async () => {
+          if (key) await pressKeys(key, 1);
+          const seen = await picture();
+          if (key) await pressKeys(key, 1);
+          const linux = linuxPicture(name + '-' + size);
+          // The overlay's pixels in either picture, and two pixels around them, where the wider
+          // lines and the blocks of the page's overlay stand over the model.
+          const overlay = new Set();
+          for (const p of [seen, linux]) {
+            for (let y = 0; y < size; ++y) {
+              for (let x = 0; x < size; ++x) {
+                if (!isOverlayColour(pixel(p, x, y))) continue;
+                for (let v = -2; v <= 2; ++v) for (let u = -2; u <= 2; ++u) overlay.add((x + u) + ',' + (y + v));
+              }
+            }
+          }
+          assertSamePicture(seen, linux, name + ' at ' + size,
+                            {skip: (x, y) => overlay.has(x + ',' + y)});
+          checkOverlay(seen, name);
+        });
+      }
+    });
+
+    // The labels: each pixel of the 1x label a block of `scale` by `scale` device pixels, where
+    // the 1x label stands. The axis segments: `scale` pixels wide, over the pixels of the Linux
+    // program's one-pixel segments at the buffer's size.
+    function checkOverlay(seen, name) {
+      const labels1x = linuxPicture('start');
+      const linux = linuxPicture('start-' + size);
+      for (const axis of axes) {
+        const box = labelBox(axis, cssSize);
+        // Where the segment passes the label's box, its wider line covers blocks in part: those
+        // pixels say nothing of the label.
+        const from = project([0, 0, 0], size), to = project(axis.tip, size);
+        const nearSegment = (x, y) => distanceToSegment([x, size - y], from, to) < scale + 1;
+        for (let y = box.top; y < box.bottom; ++y) {
+          for (let x = box.left; x < box.right; ++x) {
+            const isLabel = sameColour(pixel(labels1x, x, y), axis.colour);
+            for (let v = 0; v < scale; ++v) {
+              for (let u = 0; u < scale; ++u) {
+                const X = x * scale + u, Y = y * scale + v;
+                if (nearSegment(X + 0.5, Y + 0.5)) continue;
+                assert.equal(sameColour(pixel(seen, X, Y), axis.colour), isLabel,
+                             name + ': the ' + axis.name + ' label at ' + [X, Y] + ', the block of ' +
+                             [x, y] + ' at 1x; the page\'s picture: ' + shared.keepPicture(seen, name));
+              }
+            }
+          }
+        }
+        // The segment: every pixel of the Linux picture's, away from the label and from the ends
+        // (where OpenGL lets a line stop a fragment short), is the page's too.
+        const inLabel = (X, Y) => X >= box.left * scale && X < box.right * scale &&
+                                  Y >= box.top * scale && Y < box.bottom * scale;
+        for (let Y = 0; Y < size; ++Y) {
+          for (let X = 0; X < size; ++X) {
+            if (inLabel(X, Y) || !sameColour(pixel(linux, X, Y), axis.colour)) continue;
+            const p = [X + 0.5, size - Y - 0.5];
+            if (Math.hypot(p[0] - from[0], p[1] - from[1]) < 2 ||
+                Math.hypot(p[0] - to[0], p[1] - to[1]) < 2) continue;
+            assert.ok(sameColour(pixel(seen, X, Y), axis.colour),
+                      name + ': the ' + axis.name + ' axis misses ' + [X, Y]);
+          }
+        }
+        // Its width, across the minor axis at its middle.
+        const middle = project(axis.tip.map((c) => c / 2), size);
+        const xMajor = Math.abs(to[0] - from[0]) >= Math.abs(to[1] - from[1]);
+        let width = 0;
+        for (let k = -2 * scale; k <= 2 * scale; ++k) {
+          const X = Math.floor(middle[0]) + (xMajor ? 0 : k);
+          const Y = size - 1 - (Math.floor(middle[1]) + (xMajor ? k : 0));
+          if (sameColour(pixel(seen, X, Y), axis.colour)) ++width;
+        }
+        assert.equal(width, scale, name + ': the ' + axis.name + ' axis\'s width');
+      }
+    }
+
+    test('full screen: the canvas and the controls, a buffer of its size, and the way back',
+         async () => {
+      const fullScreen = await page.$('#fullscreen');
+      assert.ok(!(await fullScreen.evaluate((b) => b.hidden)), 'Plein ecran is shown');
+      const start = await picture();
+      let before = await frames();
+      await tap('#fullscreen');
+      await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
+      await page.waitForFunction(() => document.getElementById('canvas').clientWidth !== 300,
+                                 {timeout: patience});
+      await expectFrames(page, before, 1, 'full screen');
+      const inFull = await page.evaluate(() => {
+        const c = document.getElementById('canvas');
+        return {width: c.width, css: c.getBoundingClientRect().width, inside:
+                document.fullscreenElement.contains(c) &&
+                document.fullscreenElement.contains(document.getElementById('keys')),
+                leave: document.getElementById('fullscreen').textContent};
+      });
+      assert.ok(inFull.inside, 'the canvas and the controls are in full screen');
+      assert.ok(inFull.css > cssSize, 'the canvas grows in full screen: ' + inFull.css);
+      assert.equal(inFull.width, Math.round(inFull.css * scale), 'the buffer in full screen');
+      assert.equal(inFull.leave, 'Quitter le plein ecran');
+      // Esc, where a browser passes it on in full screen, leaves the viewer running.
+      await page.keyboard.press('Escape');
+      await settle();
+      assert.equal(await page.evaluate(() => benzeneViewer.exitStatus), null, 'Esc ended the viewer');
+      if (await page.evaluate(() => document.fullscreenElement !== null)) {
+        before = await frames();
+        await tap('#fullscreen');
+        await page.waitForFunction(() => document.fullscreenElement === null, {timeout: patience});
+        await page.waitForFunction(() => document.getElementById('canvas').width === 300 * devicePixelRatio,
+                                   {timeout: patience});
+        await expectFrames(page, before, 1, 'back from full screen');
+      }
+      assert.equal(await page.$eval('#canvas', (c) => c.width), size);
+      assertIdentical(await picture(), start, 'back from full screen');
+    });
+
+    test('a lost WebGL context: keys still act, and the restore draws their result', async () => {
+      await pressKeys('o', 1);
+      const alternating = await picture();
+      await pressKeys('o', 1);
+      await page.evaluate(() => new Promise((resolve) => {
+        const canvas = document.getElementById('canvas');
+        canvas.addEventListener('webglcontextlost', () => resolve(), {once: true});
+        window.__lose = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+        window.__lose.loseContext();
+      }));
+      const before = await frames();
+      await page.keyboard.press('o');
+      await settle();
+      assert.equal(await frames(), before, 'a frame while the context is lost');
+      await page.evaluate(() => window.__lose.restoreContext());
+      await expectFrames(page, before, 1, 'the restore');
+      assertIdentical(await picture(), alternating, 'the restored context, after o while lost');
+      await pressKeys('o', 1);
+    });
+
+    // Chromium raises the media query's change for a new ratio under emulation, and
+    // ResizeObserver's device-pixel box stays as it was: the page hears the change as a page
+    // zoomed or moved to another screen would make it.
+    test('a change of ratio: the buffer follows, and one frame is drawn', async () => {
+      const client = await page.createCDPSession();
+      const {width, height, isMobile} = screen.viewport;
+      for (const ratio of [scale === 2 ? 3 : 2, scale]) {
+        const before = await frames();
+        await client.send('Emulation.setDeviceMetricsOverride',
+                          {width, height, deviceScaleFactor: ratio, mobile: isMobile});
+        await page.waitForFunction((w) => document.getElementById('canvas').width === w,
+                                   {timeout: patience}, cssSize * ratio);
+        await expectFrames(page, before, 1, 'the ratio ' + ratio);
+      }
+      await client.detach();
+    });
+
+    test('no violation that axe-core finds', async () => {
+      const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
+      await page.evaluate(axe);
+      const violations = await page.evaluate(async () =>
+        (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
+      assert.deepEqual(violations, []);
+    });
+
+    test('Echap ends the viewer: the controls disabled, and Relancer starts it again',
+         async () => {
+      await tap(control('Escape'));
+      await page.waitForFunction(() => benzeneViewer.exitStatus !== null, {timeout: patience});
+      assert.equal(await page.evaluate(() => benzeneViewer.exitStatus), 0);
+      const after = await page.evaluate(() => ({
+        disabled: [...document.querySelectorAll('#keys button')].every((b) => b.disabled),
+        relaunch: !document.getElementById('relaunch').hidden}));
+      assert.deepEqual(after, {disabled: true, relaunch: true});
+      const before = await frames();
+      await tap(control('ArrowUp'));
+      await settle();
+      assert.equal(await frames(), before, 'a frame after the end');
+      await Promise.all([page.waitForNavigation({timeout: patience}), tap('#relaunch')]);
+      await page.waitForFunction(() => benzeneViewer.frames === 1, {timeout: patience});
+      assert.equal(await page.$eval(control('ArrowUp'), (b) => b.disabled), false);
+    });
+
+    test('no error on the console', () => { assert.deepEqual(consoleErrors, []); });
+  });
+}
+
+function distanceToSegment(p, a, b) {
+  const d = [b[0] - a[0], b[1] - a[1]];
+  const t = Math.max(0, Math.min(1, ((p[0] - a[0]) * d[0] + (p[1] - a[1]) * d[1]) /
+                                        (d[0] * d[0] + d[1] * d[1])));
+  return Math.hypot(p[0] - a[0] - t * d[0], p[1] - a[1] - t * d[1]);
+}

@@ -107,10 +107,12 @@ fetchDebianSource() {
   return $status
 }
 
-# Emscripten, as the page and the benchmark's floor are built with it, alike: size first, for a
-# page is loaded whole before its first frame; warnings as errors; a browser's page with no file
-# system that ends with the program and takes from the page only what the loader hands it.
-emscriptenCompile=(-Os -Wall -Wextra -Wpedantic -Werror)
+# Emscripten, as the page and the benchmark's floor are built with it, alike: -O2, for a key
+# frame runs some 40,000 vertices through the subset, which -O2 does in two thirds of -Os's time
+# under a phone's CPU for 14 KB more of page (-O3 is no faster); warnings as errors; a browser's
+# page with no file system that ends with the program and takes from the page only what the
+# loader hands it.
+emscriptenCompile=(-O2 -Wall -Wextra -Wpedantic -Werror)
 emscriptenLink=(-sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1
   -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,onPress,noWebGL2)
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) only under this NODE_PATH.

@@ -1,96 +1,22 @@
-// The fixed-function OpenGL 1.x that the viewer uses, done on the CPU: matrix stacks, per-vertex
-// lighting with the default material, clipping, face culling, the polygon mode, the raster
-// position and bitmaps. All of OpenGL's state that these calls touch lives in one record; each
-// entry point checks its arguments, sets the error OpenGL would set and changes that record.
-// Finished primitives go to the sink (sink.h), which rasterizes them.
+// The fixed-function OpenGL 1.x that the viewer uses: its entry points, each of which checks
+// its arguments, sets the error OpenGL would set and changes the one state record (subset.h);
+// primitive assembly; matrix stacks; the raster position and bitmaps. Per-vertex lighting is in
+// lighting.cpp, clipping and the CPU path's primitives in clipping.cpp, and the path on which
+// the sink lights filled polygons itself in shader.cpp. Finished primitives go to the sink
+// (sink.h), which rasterizes them.
 //
 // Section numbers are those of the OpenGL 1.5 specification.
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "sink.h"
-#include "web_gl.h"
+#include "subset.h"
 
-namespace {
-
-// ---- Limits and defaults -------------------------------------------------------------------
-
-constexpr int lightCount = 8;         // GL_MAX_LIGHTS: the eight lights every GL has
-constexpr int matrixStackDepth = 32;  // GL_MAX_MODELVIEW_STACK_DEPTH's minimum, and Mesa's depth
-constexpr int maxViewportSize = 16384;
-constexpr float fullCircleCutoff = 180.0f;  // the spot cut-off that makes a light shine all round
-constexpr float maxSpotCutoff = 90.0f;
-constexpr float maxSpotExponent = 128.0f;
-constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
-constexpr int unpackAlignment = 4;  // GL_UNPACK_ALIGNMENT's initial value: bitmap rows are padded
-
-struct Matrix {
-  float m[16];  // column-major, as OpenGL stores it
-};
-
-const Matrix identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
-
-struct Light {
-  bool enabled;
-  float ambient[4];
-  float diffuse[4];
-  float specular[4];
-  float position[4];       // eye coordinates, as transformed when it was given
-  float spotDirection[3];  // eye coordinates
-  float spotExponent;
-  float spotCutoff;
-  float constantAttenuation;
-  float linearAttenuation;
-  float quadraticAttenuation;
-};
-
-// The default material (section 2.14.2): no glMaterial is in the subset, so it never changes.
-const float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-const float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-const float materialSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-const float materialEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-constexpr float materialShininess = 0.0f;
-
-struct Stack {
-  Matrix levels[matrixStackDepth];
-  int depth;  // levels in use, the top included: 1 when nothing is pushed
-  Matrix& top() { return levels[depth - 1]; }
-};
-
-// A vertex as it leaves per-vertex processing.
-struct Processed {
-  float eye[4];
-  ffgl::Vertex out;
-};
-
-// ---- The state record ------------------------------------------------------------------------
-
-struct State {
-  GLenum error;
-  Stack modelview;
-  Stack projection;
-  GLenum matrixMode;
-  ffgl::Viewport viewport;
-  float clearColour[4];
-  GLenum depthFunc;
-  bool depthTest, cullFace, lighting, normalize, autoNormal;
-  GLenum frontMode, backMode;
-  Light lights[lightCount];
-  float sceneAmbient[4];
-  float colour[4];
-  float normal[3];
-  bool rasterValid;
-  ffgl::Vertex raster;    // window position, depth and colour of the current raster position
-  float rasterOrigin[2];  // its window position as glRasterPos gave it, before bitmaps moved it
-  // Between glBegin and glEnd: the mode, and the vertices of the primitive being assembled.
-  bool inBeginEnd;
-  GLenum beginMode;
-  bool oddTriangle;  // in a triangle strip: whether the next triangle is an odd one
-  std::vector<Processed> pending;
-};
+namespace ffgl::subset {
 
 const ffgl::Sink* sink = nullptr;
+
+namespace {
 
 Light defaultLight(int index) {
   // Light 0 is white; the others are black but for their alpha (section 2.14.1, table 2.10).
@@ -137,6 +63,8 @@ State initialState() {
   s.inBeginEnd = false;
   return s;
 }
+
+}  // namespace
 
 State state = initialState();
 
@@ -192,273 +120,24 @@ void normalise3(float v[3]) {
   }
 }
 
-Stack& currentStack() {
-  return state.matrixMode == GL_MODELVIEW ? state.modelview : state.projection;
+float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
+
+namespace {
+
+// The stack that glMatrixMode chose, about to change: normals take the model-view matrix's
+// inverse, made again when next needed; the unlit polygons so far take the projection as it is.
+Stack& changingStack() {
+  if (state.matrixMode == GL_MODELVIEW) {
+    state.normalMatrixValid = false;
+    return state.modelview;
+  }
+  flushLit();
+  return state.projection;
 }
 
 void multiplyCurrent(const Matrix& by) {
-  Matrix& top = currentStack().top();
+  Matrix& top = changingStack().top();
   top = multiply(top, by);
-}
-
-// The normal goes through the inverse of the model-view matrix's upper left 3x3, taken as a row
-// vector (section 2.10.3): the same as the inverse transpose applied to a column.
-void transformNormal(const float in[3], float out[3]) {
-  const float* m = state.modelview.top().m;
-  const float a = m[0], b = m[4], c = m[8];
-  const float d = m[1], e = m[5], f = m[9];
-  const float g = m[2], h = m[6], i = m[10];
-  const float cofactor[9] = {e * i - f * h,    -(d * i - f * g), d * h - e * g,
-                             -(b * i - c * h), a * i - c * g,    -(a * h - b * g),
-                             b * f - c * e,    -(a * f - c * d), a * e - b * d};
-  const float determinant = a * cofactor[0] + b * cofactor[1] + c * cofactor[2];
-  if (determinant == 0.0f) {
-    out[0] = out[1] = out[2] = 0.0f;
-    return;
-  }
-  // n M^-1 with M^-1 = adjugate / determinant: component j is n . (column j of the adjugate),
-  // and the adjugate's column j is row j of the cofactors.
-  for (std::size_t j = 0; j < 3; ++j) {
-    const float* column = &cofactor[j * 3];
-    out[j] = (in[0] * column[0] + in[1] * column[1] + in[2] * column[2]) / determinant;
-  }
-  if (state.normalize) {
-    normalise3(out);
-  }
-}
-
-float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
-
-// ---- Lighting (section 2.14.1) ---------------------------------------------------------------
-
-// The colour of a vertex at eye position `v` with eye-space normal `n`, lit by every enabled
-// light under the default material and a non-local viewer, one-sided.
-void lightVertex(const float v[4], const float n[3], float colour[4]) {
-  float c[3];
-  for (int k = 0; k < 3; ++k) {
-    c[k] = materialEmission[k] + materialAmbient[k] * state.sceneAmbient[k];
-  }
-  const float vertex[3] = {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
-  for (const Light& light : state.lights) {
-    if (!light.enabled) {
-      continue;
-    }
-    // VP: the unit vector from the vertex to the light, or the light's direction when w is 0.
-    float toLight[3];
-    float attenuation = 1.0f;
-    if (light.position[3] != 0.0f) {
-      for (int k = 0; k < 3; ++k) {
-        toLight[k] = light.position[k] / light.position[3] - vertex[k];
-      }
-      const float distance = std::sqrt(dot3(toLight, toLight));
-      attenuation = 1.0f / (light.constantAttenuation + light.linearAttenuation * distance +
-                            light.quadraticAttenuation * distance * distance);
-    } else {
-      for (int k = 0; k < 3; ++k) {
-        toLight[k] = light.position[k];
-      }
-    }
-    normalise3(toLight);
-
-    // Spotlight: nothing outside the cone, (cos of the angle to the axis)^exponent inside.
-    float spot = 1.0f;
-    if (light.spotCutoff != fullCircleCutoff) {
-      float axis[3] = {light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]};
-      normalise3(axis);
-      const float fromLight[3] = {-toLight[0], -toLight[1], -toLight[2]};
-      const float cosine = dot3(fromLight, axis);
-      const auto cutoffCosine = static_cast<float>(std::cos(light.spotCutoff * degreesToRadians));
-      spot = cosine < cutoffCosine ? 0.0f : std::pow(std::fmax(cosine, 0.0f), light.spotExponent);
-    }
-
-    const float diffuse = std::fmax(dot3(n, toLight), 0.0f);
-    // Specular: the half vector with a viewer at infinity along +z, and only where the light
-    // reaches the front of the surface.
-    float specular = 0.0f;
-    if (diffuse > 0.0f) {
-      float half[3] = {toLight[0], toLight[1], toLight[2] + 1.0f};
-      normalise3(half);
-      specular = std::pow(std::fmax(dot3(n, half), 0.0f), materialShininess);
-    }
-    for (int k = 0; k < 3; ++k) {
-      c[k] +=
-          attenuation * spot *
-          (materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
-           specular * materialSpecular[k] * light.specular[k]);
-    }
-  }
-  for (int k = 0; k < 3; ++k) {
-    colour[k] = clamp01(c[k]);
-  }
-  colour[3] = clamp01(materialDiffuse[3]);
-}
-
-// Per-vertex work: eye and clip coordinates, and the colour, lit or current.
-Processed processVertex(float x, float y, float z) {
-  Processed p{};
-  const float object[4] = {x, y, z, 1.0f};
-  transformPoint(state.modelview.top(), object, p.eye);
-  transformPoint(state.projection.top(), p.eye, p.out.clip);
-  if (state.lighting) {
-    float n[3];
-    transformNormal(state.normal, n);
-    lightVertex(p.eye, n, p.out.colour);
-  } else {
-    for (int k = 0; k < 4; ++k) {
-      p.out.colour[k] = clamp01(state.colour[k]);
-    }
-  }
-  return p;
-}
-
-// ---- Clipping (section 2.12) and the window --------------------------------------------------
-
-// The six planes of the view volume, as dot products with (x, y, z, w) that are >= 0 inside.
-float planeDistance(const float clip[4], int plane) {
-  const int axis = plane / 2;
-  return plane % 2 == 0 ? clip[3] + clip[axis] : clip[3] - clip[axis];
-}
-constexpr int planeCount = 6;
-
-ffgl::Vertex interpolate(const ffgl::Vertex& a, const ffgl::Vertex& b, float t) {
-  ffgl::Vertex r{};
-  for (int k = 0; k < 4; ++k) {
-    r.clip[k] = a.clip[k] + t * (b.clip[k] - a.clip[k]);
-    r.colour[k] = a.colour[k] + t * (b.colour[k] - a.colour[k]);
-  }
-  return r;
-}
-
-void toWindow(ffgl::Vertex& v) {
-  const ffgl::Viewport& vp = state.viewport;
-  const float w = v.clip[3];
-  v.window[0] =
-      (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width) + static_cast<float>(vp.x);
-  v.window[1] =
-      (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height) + static_cast<float>(vp.y);
-  v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;  // the depth range is [0, 1]
-}
-
-// A quad clipped by the six planes gains at most one vertex per plane.
-constexpr int maxClippedVertices = 4 + planeCount;
-
-struct Polygon {
-  ffgl::Vertex vertices[maxClippedVertices];
-  int count;
-};
-
-// Sutherland-Hodgman against each plane in turn; the colour is interpolated with the position.
-void clipPolygon(Polygon& polygon) {
-  for (int plane = 0; plane < planeCount && polygon.count > 0; ++plane) {
-    bool allInside = true;
-    for (int i = 0; i < polygon.count; ++i) {
-      allInside = allInside && planeDistance(polygon.vertices[i].clip, plane) >= 0.0f;
-    }
-    if (allInside) {
-      continue;
-    }
-    Polygon kept{};
-    kept.count = 0;
-    for (int i = 0; i < polygon.count; ++i) {
-      const ffgl::Vertex& a = polygon.vertices[i];
-      const ffgl::Vertex& b = polygon.vertices[(i + 1) % polygon.count];
-      const float da = planeDistance(a.clip, plane);
-      const float db = planeDistance(b.clip, plane);
-      if (da >= 0.0f) {
-        kept.vertices[kept.count++] = a;
-      }
-      if ((da >= 0.0f) != (db >= 0.0f)) {
-        kept.vertices[kept.count++] = interpolate(a, b, da / (da - db));
-      }
-    }
-    polygon = kept;
-  }
-}
-
-bool clipLine(ffgl::Vertex& a, ffgl::Vertex& b) {
-  float enter = 0.0f, leave = 1.0f;
-  for (int plane = 0; plane < planeCount; ++plane) {
-    const float da = planeDistance(a.clip, plane);
-    const float db = planeDistance(b.clip, plane);
-    if (da < 0.0f && db < 0.0f) {
-      return false;
-    }
-    if (da < 0.0f) {
-      enter = std::fmax(enter, da / (da - db));
-    } else if (db < 0.0f) {
-      leave = std::fmin(leave, da / (da - db));
-    }
-  }
-  if (enter > leave) {
-    return false;
-  }
-  const ffgl::Vertex from = a, to = b;
-  if (enter > 0.0f) {
-    a = interpolate(from, to, enter);
-  }
-  if (leave < 1.0f) {
-    b = interpolate(from, to, leave);
-  }
-  return true;
-}
-
-// ---- Primitive assembly ----------------------------------------------------------------------
-
-ffgl::DrawState drawState() { return {state.viewport, state.depthTest, state.depthFunc}; }
-
-void emitLine(const Processed& p, const Processed& q) {
-  ffgl::Vertex a = p.out, b = q.out;
-  if (!clipLine(a, b)) {
-    return;
-  }
-  toWindow(a);
-  toWindow(b);
-  if (sink != nullptr) {
-    sink->line(a, b, ffgl::LineKind::segment, drawState());
-  }
-}
-
-// One polygon, its vertices in the order that gives its orientation: clipped, then culled by
-// the sign of its area in window coordinates (section 2.14.1's a), then filled or outlined by
-// the polygon mode of the face it shows (section 3.5.4). Culling comes first: in line mode the
-// edges of a back face are never drawn.
-void emitPolygon(const Processed* vertices, int count) {
-  Polygon polygon{};
-  polygon.count = count;
-  for (int i = 0; i < count; ++i) {
-    polygon.vertices[i] = vertices[i].out;
-  }
-  clipPolygon(polygon);
-  if (polygon.count < 3) {
-    return;
-  }
-  ffgl::Vertex* v = polygon.vertices;
-  const int n = polygon.count;
-  for (int i = 0; i < n; ++i) {
-    toWindow(v[i]);
-  }
-  float twiceArea = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const ffgl::Vertex& a = v[i];
-    const ffgl::Vertex& b = v[(i + 1) % n];
-    twiceArea += a.window[0] * b.window[1] - b.window[0] * a.window[1];
-  }
-  // Counter-clockwise is the front (glFrontFace's initial GL_CCW); an area of zero is not.
-  const bool front = twiceArea > 0.0f;
-  if (state.cullFace && !front) {  // glCullFace's initial GL_BACK
-    return;
-  }
-  const GLenum mode = front ? state.frontMode : state.backMode;
-  if (sink == nullptr) {
-    return;
-  }
-  if (mode == GL_LINE) {
-    for (int i = 0; i < n; ++i) {
-      sink->line(v[i], v[(i + 1) % n], ffgl::LineKind::polygonEdge, drawState());
-    }
-  } else {
-    sink->polygon(v, n, drawState());
-  }
 }
 
 // Assembles what glBegin's mode makes of the vertices so far; called after each vertex.
@@ -528,6 +207,9 @@ Light* lightNamed(GLenum light) {
 }
 
 }  // namespace
+}  // namespace ffgl::subset
+
+using namespace ffgl::subset;
 
 // ---- What the sink sees ----------------------------------------------------------------------
 
@@ -536,6 +218,7 @@ namespace ffgl {
 void setSink(const Sink* newSink) { sink = newSink; }
 
 void flush() {
+  flushLit();
   if (sink != nullptr) {
     sink->flush();
   }
@@ -558,6 +241,10 @@ void ffglBegin(GLenum mode) {
   state.beginMode = mode;
   state.oddTriangle = false;
   state.pending.clear();
+  state.litPrimitive = litPathFor(mode);
+  if (state.litPrimitive) {
+    litBegin(mode);
+  }
 }
 
 void ffglEnd() {
@@ -573,6 +260,10 @@ void ffglEnd() {
 void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   if (!state.inBeginEnd) {
     // Outside glBegin and glEnd a vertex has no effect (section 2.6.3).
+    return;
+  }
+  if (state.litPrimitive) {
+    litVertex(x, y, z);
     return;
   }
   state.pending.push_back(processVertex(x, y, z));
@@ -608,6 +299,9 @@ void setCapability(GLenum cap, bool on) {
   if (flag == nullptr) {
     setError(GL_INVALID_ENUM);
     return;
+  }
+  if (*flag != on) {
+    flushLit();
   }
   *flag = on;
 }
@@ -661,6 +355,7 @@ void ffglClear(GLbitfield mask) {
     return;
   }
   const GLbitfield cleared = mask & (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  flushLit();
   if (sink != nullptr && cleared != 0) {
     sink->clear(cleared, state.clearColour, drawState());
   }
@@ -676,6 +371,7 @@ void ffglPolygonMode(GLenum face, GLenum mode) {
     setError(GL_INVALID_ENUM);
     return;
   }
+  flushLit();
   if (face != GL_BACK) {
     state.frontMode = mode;
   }
@@ -692,6 +388,7 @@ void ffglDepthFunc(GLenum func) {
     setError(GL_INVALID_ENUM);
     return;
   }
+  flushLit();
   state.depthFunc = func;
 }
 
@@ -703,6 +400,7 @@ void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     setError(GL_INVALID_VALUE);
     return;
   }
+  flushLit();
   // Sizes beyond the implementation's maximum are clamped to it (section 2.11.1).
   state.viewport = {x, y, width < maxViewportSize ? width : maxViewportSize,
                     height < maxViewportSize ? height : maxViewportSize};
@@ -732,14 +430,14 @@ void ffglLoadIdentity() {
   if (refusedInsideBeginEnd()) {
     return;
   }
-  currentStack().top() = identity;
+  changingStack().top() = identity;
 }
 
 void ffglPushMatrix() {
   if (refusedInsideBeginEnd()) {
     return;
   }
-  Stack& stack = currentStack();
+  Stack& stack = state.matrixMode == GL_MODELVIEW ? state.modelview : state.projection;
   if (stack.depth == matrixStackDepth) {
     setError(GL_STACK_OVERFLOW);
     return;
@@ -752,7 +450,7 @@ void ffglPopMatrix() {
   if (refusedInsideBeginEnd()) {
     return;
   }
-  Stack& stack = currentStack();
+  Stack& stack = changingStack();
   if (stack.depth == 1) {
     setError(GL_STACK_UNDERFLOW);
     return;
@@ -824,7 +522,11 @@ Light* lightToChange(GLenum light) {
   if (refusedInsideBeginEnd()) {
     return nullptr;
   }
-  return lightNamed(light);
+  Light* named = lightNamed(light);
+  if (named != nullptr) {
+    flushLit();
+  }
+  return named;
 }
 
 // The single-valued parameters, which glLightf and glLightfv both set.
@@ -921,6 +623,7 @@ void ffglLightModelfv(GLenum pname, const GLfloat* params) {
     setError(GL_INVALID_ENUM);
     return;
   }
+  flushLit();
   std::memcpy(state.sceneAmbient, params, sizeof state.sceneAmbient);
 }
 
@@ -985,6 +688,7 @@ void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
         fragments.push_back(f);
       }
     }
+    flushLit();
     sink->bitmap(state.raster, state.rasterOrigin, fragments.data(),
                  static_cast<int>(fragments.size()), drawState());
   }

@@ -28,6 +28,23 @@ struct DrawState {
 
 enum class LineKind { segment, polygonEdge };
 
+// Lit polygons for a sink that lights and projects them itself, as a GPU does, with the
+// shader that the lights' state makes: the vertices before lighting, in eye coordinates.
+struct LitBatch {
+  const float* vertices;  // litVertexFloats a vertex: the eye position (x, y, z, w), the normal
+  int vertexCount;
+  const unsigned* indices;  // three a triangle, counter-clockwise for a front face
+  int indexCount;
+  const char* vertexShader;  // GLSL ES 3.00: in eyePosition, eyeNormal; out shade; vec4 u[]
+  const float* uniforms;     // u[], four floats each: the projection, the scene, the lights
+  int uniformVectors;
+  bool cullBackFaces;
+  // When a comparison asks for it (else null): each vertex as the CPU path makes it, its clip
+  // position then its colour, eight floats a vertex.
+  const float* reference;
+};
+constexpr int litVertexFloats = 7;
+
 struct Sink {
   // The buffers that mask names (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) are cleared to the
   // colour given and to depth 1.
@@ -44,6 +61,9 @@ struct Sink {
                  int count, const DrawState& state);
   // Everything handed over so far must now reach the picture.
   void (*flush)();
+  // Where it is not null, filled polygons under lighting come here unlit, and WebGL clips and
+  // culls them; the others are the subset's own work, as above.
+  void (*litTriangles)(const LitBatch& batch, const DrawState& state);
 };
 
 // Installs the sink that every later primitive goes to; none is installed at first.
@@ -51,5 +71,9 @@ void setSink(const Sink* sink);
 
 // Hands on all that was drawn so far: glFlush does it, and so does glutSwapBuffers.
 void flush();
+
+// Whether each lit batch also carries the CPU path's processing of its vertices (LitBatch's
+// reference), for the comparison of a sink's lighting with the subset's own.
+void compareWithCpuPath(bool on);
 
 }  // namespace ffgl

@@ -19,6 +19,10 @@ int benzeneWebOpen(int width, int height, const char* title);
 void benzeneWebClear(unsigned mask, float red, float green, float blue, float alpha);
 void benzeneWebDraw(int primitive, const float* vertices, int count, int x, int y, int width,
                     int height, int depthTest, unsigned depthFunc);
+void benzeneWebDrawLit(const float* vertices, int vertexCount, const unsigned* indices,
+                       int indexCount, const char* shader, const float* uniforms,
+                       int uniformVectors, int cullBackFaces, const float* reference, int x, int y,
+                       int width, int height, int depthTest, unsigned depthFunc);
 void benzeneWebRequestFrame();
 void benzeneWebSwap();
 void benzeneWebMainLoop();
@@ -163,7 +167,16 @@ void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2], const ffgl
   }
 }
 
-const ffgl::Sink webSink = {webClear, webPolygon, webLine, webBitmap, sendBatch};
+// Lit polygons go to WebGL as they are, in eye coordinates, with the shader that lights them.
+void webLitTriangles(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
+  sendBatch();
+  const ffgl::Viewport& v = state.viewport;
+  benzeneWebDrawLit(lit.vertices, lit.vertexCount, lit.indices, lit.indexCount, lit.vertexShader,
+                    lit.uniforms, lit.uniformVectors, lit.cullBackFaces ? 1 : 0, lit.reference, v.x,
+                    v.y, v.width, v.height, state.depthTest ? 1 : 0, state.depthFunc);
+}
+
+const ffgl::Sink webSink = {webClear, webPolygon, webLine, webBitmap, sendBatch, webLitTriangles};
 
 void endOfProgram() {
   // The program is ending (Esc, or a failure): no key or frame may reach it any more.
@@ -197,6 +210,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int
       displayCallback();
     }
   }
+}
+
+// For the comparison of WebGL's lighting with the subset's: each lit batch carries the CPU
+// path's processing of its vertices too, while `on`.
+extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebCompare(int on) {
+  ffgl::compareWithCpuPath(on != 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebFrame() {

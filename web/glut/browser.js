@@ -16,37 +16,83 @@ mergeInto(LibraryManager.library, {
     pointerX: 0,
     pointerY: 0,
     drag: null,        // the pointer that turns the model, and where it was last
+    comparisons: [],
   },
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
 
   $benzeneWebBuild__deps: ['$benzeneWeb'],
   $benzeneWebBuild: function(gl) {
+    // What the subset has already transformed, lit, clipped and culled: a position in clip
+    // coordinates and a colour, eight floats a vertex.
     var vertexSource = '#version 300 es\n' +
         'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
         'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n';
-    var fragmentSource = '#version 300 es\nprecision highp float;\n' +
-        'in vec4 shade;\nout vec4 fragment;\nvoid main() { fragment = shade; }\n';
-    var program = gl.createProgram();
-    [[gl.VERTEX_SHADER, vertexSource], [gl.FRAGMENT_SHADER, fragmentSource]].forEach(function(s) {
-      var shader = gl.createShader(s[0]);
-      gl.shaderSource(shader, s[1]);
-      gl.compileShader(shader);
-      gl.attachShader(program, shader);
-    });
-    gl.bindAttribLocation(program, 0, 'position');
-    gl.bindAttribLocation(program, 1, 'colour');
-    gl.linkProgram(program);
-    gl.useProgram(program);
+    var finished = gl.createProgram();
+    var shader = gl.createShader(gl.VERTEX_SHADER);
+    gl.shaderSource(shader, vertexSource);
+    gl.compileShader(shader);
+    gl.attachShader(finished, shader);
+    gl.attachShader(finished, benzeneWeb.fragmentShader(gl));
+    gl.bindAttribLocation(finished, 0, 'position');
+    gl.bindAttribLocation(finished, 1, 'colour');
+    gl.linkProgram(finished);
+    benzeneWeb.finished = finished;
+    benzeneWeb.finishedArray = gl.createVertexArray();
+    gl.bindVertexArray(benzeneWeb.finishedArray);
     benzeneWeb.buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.buffer);
-    // Eight floats a vertex: the clip position, then the colour.
     gl.enableVertexAttribArray(0);
     gl.vertexAttribPointer(0, 4, gl.FLOAT, false, 32, 0);
     gl.enableVertexAttribArray(1);
     gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 32, 16);
-    // Culling is done by the subset, before the line mode, as OpenGL does it.
-    gl.disable(gl.CULL_FACE);
+    // Lit polygons: an eye position and a normal, seven floats a vertex, and their triangles.
+    benzeneWeb.litArray = gl.createVertexArray();
+    gl.bindVertexArray(benzeneWeb.litArray);
+    benzeneWeb.litBuffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litBuffer);
+    gl.enableVertexAttribArray(0);
+    gl.vertexAttribPointer(0, 4, gl.FLOAT, false, 28, 0);
+    gl.enableVertexAttribArray(1);
+    gl.vertexAttribPointer(1, 3, gl.FLOAT, false, 28, 16);
+    benzeneWeb.litIndices = gl.createBuffer();
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, benzeneWeb.litIndices);
+    gl.bindVertexArray(null);
+    // The lit programs are made as the lights' states first need them.
+    benzeneWeb.litPrograms = new Map();
+  },
+
+  // The one fragment shader: the interpolated colour, as smooth shading gives it.
+  $benzeneWeb__postset: 'benzeneWeb.fragmentShader = function(gl) {' +
+      'var s = gl.createShader(gl.FRAGMENT_SHADER);' +
+      'gl.shaderSource(s, "#version 300 es\\nprecision highp float;\\nin vec4 shade;\\n' +
+      'out vec4 fragment;\\nvoid main() { fragment = shade; }\\n");' +
+      'gl.compileShader(s); return s; };',
+
+  // The program for one lights' state, made once; `capture` makes the one that writes each
+  // vertex's clip position and colour out by transform feedback, for the comparison.
+  $benzeneWebLitProgram__deps: ['$benzeneWeb'],
+  $benzeneWebLitProgram: function(gl, source, capture) {
+    var key = (capture ? 'capture\n' : '') + source;
+    var made = benzeneWeb.litPrograms.get(key);
+    if (made) return made;
+    var program = gl.createProgram();
+    var shader = gl.createShader(gl.VERTEX_SHADER);
+    gl.shaderSource(shader, source);
+    gl.compileShader(shader);
+    gl.attachShader(program, shader);
+    gl.attachShader(program, benzeneWeb.fragmentShader(gl));
+    gl.bindAttribLocation(program, 0, 'eyePosition');
+    gl.bindAttribLocation(program, 1, 'eyeNormal');
+    if (capture) gl.transformFeedbackVaryings(program, ['gl_Position', 'shade'], gl.INTERLEAVED_ATTRIBS);
+    gl.linkProgram(program);
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
+      err('benzene: the lighting shader does not link: ' + gl.getShaderInfoLog(shader) +
+          gl.getProgramInfoLog(program));
+    }
+    made = {program: program, uniforms: gl.getUniformLocation(program, 'u[0]')};
+    benzeneWeb.litPrograms.set(key, made);
+    return made;
   },
 
   // ---- The drawing buffer: one pixel of it for each device pixel ----------------------------
@@ -281,6 +327,14 @@ mergeInto(LibraryManager.library, {
     });
     benzeneWebListen(canvas, 'contextmenu', function(event) { event.preventDefault(); });
 
+    // For the comparison of WebGL's lighting with the subset's: while on, each lit batch is
+    // also captured, beside the CPU path's vertices, into comparisons().
+    Module['compareWithCpuPath'] = function(on) {
+      benzeneWeb.comparisons = [];
+      _benzeneWebCompare(on ? 1 : 0);
+    };
+    Module['comparisons'] = function() { return benzeneWeb.comparisons; };
+
     // The page's controls press keys through here, by their KeyboardEvent names.
     Module['pressKey'] = function(name) {
       var key = benzeneWebKeyCode(name);
@@ -312,9 +366,71 @@ mergeInto(LibraryManager.library, {
     } else {
       gl.disable(gl.DEPTH_TEST);
     }
+    gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
+    gl.useProgram(benzeneWeb.finished);
+    gl.bindVertexArray(benzeneWeb.finishedArray);
+    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.buffer);
     gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8),
                   gl.STREAM_DRAW);
     gl.drawArrays(primitive, 0, count);
+  },
+
+  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
+  benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, shader, uniforms,
+                              uniformVectors, cullBackFaces, reference, x, y, width, height,
+                              depthTest, depthFunc) {
+    var gl = benzeneWeb.gl;
+    if (benzeneWeb.lost) return;
+    var source = UTF8ToString(shader);
+    var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
+    var lit = benzeneWebLitProgram(gl, source, false);
+    gl.viewport(x, y, width, height);
+    if (depthTest) {
+      gl.enable(gl.DEPTH_TEST);
+      gl.depthFunc(depthFunc);
+    } else {
+      gl.disable(gl.DEPTH_TEST);
+    }
+    // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state.
+    if (cullBackFaces) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
+    gl.useProgram(lit.program);
+    gl.uniform4fv(lit.uniforms, u);
+    gl.bindVertexArray(benzeneWeb.litArray);
+    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litBuffer);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
+                  gl.STREAM_DRAW);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount),
+                  gl.STREAM_DRAW);
+    gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
+    if (reference) {
+      // The comparison: the same vertices through the same shader, their outputs captured, beside
+      // what the subset's CPU path made of them.
+      var capture = benzeneWebLitProgram(gl, source, true);
+      gl.useProgram(capture.program);
+      gl.uniform4fv(capture.uniforms, u);
+      var out = gl.createBuffer();
+      gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
+      gl.bufferData(gl.TRANSFORM_FEEDBACK_BUFFER, vertexCount * 32, gl.STREAM_READ);
+      var feedback = gl.createTransformFeedback();
+      gl.bindTransformFeedback(gl.TRANSFORM_FEEDBACK, feedback);
+      gl.bindBufferBase(gl.TRANSFORM_FEEDBACK_BUFFER, 0, out);
+      gl.enable(gl.RASTERIZER_DISCARD);
+      gl.beginTransformFeedback(gl.POINTS);
+      gl.drawArrays(gl.POINTS, 0, vertexCount);
+      gl.endTransformFeedback();
+      gl.disable(gl.RASTERIZER_DISCARD);
+      gl.bindTransformFeedback(gl.TRANSFORM_FEEDBACK, null);
+      gl.bindBufferBase(gl.TRANSFORM_FEEDBACK_BUFFER, 0, null);
+      var gpu = new Float32Array(vertexCount * 8);
+      gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
+      gl.getBufferSubData(gl.TRANSFORM_FEEDBACK_BUFFER, 0, gpu);
+      gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, null);
+      gl.deleteBuffer(out);
+      gl.deleteTransformFeedback(feedback);
+      benzeneWeb.comparisons.push({shader: source, gpu: gpu,
+                                   cpu: HEAPF32.slice(reference >> 2, (reference >> 2) + vertexCount * 8)});
+    }
+    gl.bindVertexArray(null);
   },
 
   benzeneWebRequestFrame__deps: ['$benzeneWeb', '$callUserCallback'],

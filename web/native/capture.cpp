@@ -71,7 +71,9 @@ void recordBitmap(const ffgl::Vertex& raster, const float* /*origin*/,
 
 void recordFlush() {}
 
-const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitmap, recordFlush};
+// No lit triangles: every primitive takes the subset's own path, which is what is compared.
+const ffgl::Sink recorder = {recordClear,  recordPolygon, recordLine,
+                             recordBitmap, recordFlush,   nullptr};
 
 struct NamedKey {
   const char* name;

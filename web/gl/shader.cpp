@@ -1,0 +1,247 @@
+// Filled polygons under lighting, for a sink that lights them itself: the vertices go to it in
+// eye coordinates with their normals, and the lighting equation runs in a vertex shader that is
+// built from the state of the lights, as Mesa's ffvertex_prog.c builds a vertex program from a
+// key of the fixed-function state. Only the enabled lights have code, and each only the terms
+// its kind has: attenuation for a positional light, the cone for a spot.
+//
+// The shader computes what lightVertex (lighting.cpp) computes, in the same order: that is the
+// reference, and the browser suite compares the two vertex by vertex. Clipping and the culling
+// of filled polygons are WebGL's; line mode, whose culling must come before a polygon is reduced
+// to its edges, stays on the CPU path.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "subset.h"
+
+namespace ffgl::subset {
+
+namespace {
+
+// The uniforms, as vec4s: the projection's four columns, the scene's term, then for each
+// enabled light in the order of their names, five.
+constexpr int projectionVector = 0;
+constexpr int sceneVector = 4;
+constexpr int firstLightVector = 5;
+constexpr int vectorsPerLight = 5;  // position; ambient; diffuse; spot axis, cut-off; attenuation
+
+// Vertices and indices are written in place into storage that only grows: a frame hands on some
+// 40,000 vertices, and this is the one loop of the subset that runs for each of them.
+struct Batch {
+  std::vector<float> vertices;  // storage: vertexCount * litVertexFloats of it are in use
+  std::vector<unsigned> indices;
+  std::size_t vertexCount = 0, indexCount = 0;
+  std::vector<float> reference;
+  bool referenceOn = false;
+  // The primitive being assembled: how many vertices so far, and the last ones.
+  int count = 0;
+  unsigned last[3] = {0, 0, 0};
+  GLenum mode = GL_TRIANGLE_STRIP;
+};
+
+Batch batch;
+
+constexpr std::size_t firstCapacity = 1 << 16;  // vertices: the model's in one batch
+
+void appendTriangle(unsigned a, unsigned b, unsigned c) {
+  if (batch.indexCount + 3 > batch.indices.size()) {
+    batch.indices.resize(std::max(batch.indices.size() * 2, 3 * firstCapacity));
+  }
+  unsigned* out = &batch.indices[batch.indexCount];
+  out[0] = a;
+  out[1] = b;
+  out[2] = c;
+  batch.indexCount += 3;
+}
+
+void clearBatch() {
+  batch.vertexCount = 0;
+  batch.indexCount = 0;
+  batch.reference.clear();
+}
+
+void addVector(std::vector<float>& u, float x, float y, float z, float w) {
+  u.push_back(x);
+  u.push_back(y);
+  u.push_back(z);
+  u.push_back(w);
+}
+
+// The shader for the lights as they are, and its uniforms.
+std::string buildShader(std::vector<float>& u) {
+  u.clear();
+  const float* p = state.projection.top().m;
+  for (int column = 0; column < 4; ++column) {
+    addVector(u, p[column * 4], p[column * 4 + 1], p[column * 4 + 2], p[column * 4 + 3]);
+  }
+  // The scene's part of the equation: the material's emission and its ambient colour under the
+  // light model's ambient light.
+  addVector(u, materialEmission[0] + materialAmbient[0] * state.sceneAmbient[0],
+            materialEmission[1] + materialAmbient[1] * state.sceneAmbient[1],
+            materialEmission[2] + materialAmbient[2] * state.sceneAmbient[2], 0.0f);
+
+  std::string s =
+      "#version 300 es\n"
+      "in vec4 eyePosition;\n"
+      "in vec3 eyeNormal;\n"
+      "out vec4 shade;\n";
+  std::string body;
+  int vector = firstLightVector;
+  for (int index = 0; index < lightCount; ++index) {
+    const Light& light = state.lights[index];
+    if (!light.enabled) {
+      continue;
+    }
+    const bool positional = light.position[3] != 0.0f;
+    const bool spot = light.spotCutoff != fullCircleCutoff;
+    addVector(u, light.position[0], light.position[1], light.position[2], light.position[3]);
+    addVector(u, materialAmbient[0] * light.ambient[0], materialAmbient[1] * light.ambient[1],
+              materialAmbient[2] * light.ambient[2], 0.0f);
+    addVector(u, materialDiffuse[0] * light.diffuse[0], materialDiffuse[1] * light.diffuse[1],
+              materialDiffuse[2] * light.diffuse[2], 0.0f);
+    float axis[3] = {light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]};
+    normalise3(axis);
+    addVector(u, axis[0], axis[1], axis[2], spotCutoffCosine(light));
+    addVector(u, light.constantAttenuation, light.linearAttenuation, light.quadraticAttenuation,
+              light.spotExponent);
+
+    char b[vectorsPerLight][16];
+    for (int k = 0; k < vectorsPerLight; ++k) {
+      std::snprintf(b[k], sizeof b[k], "u[%d]", vector + k);
+    }
+    const std::string position = b[0], ambient = b[1], diffuse = b[2], cone = b[3], falloff = b[4];
+    body += "  {  // GL_LIGHT" + std::to_string(index) + "\n";
+    if (positional) {
+      // VP from the vertex to the light, and attenuation by its length.
+      body += "    vec3 toLight = " + position + ".xyz / " + position + ".w - vertex;\n";
+      body += "    float distance = sqrt(dot(toLight, toLight));\n";
+      body += "    float attenuation = 1.0 / (" + falloff + ".x + " + falloff + ".y * distance + " +
+              falloff + ".z * distance * distance);\n";
+    } else {
+      body += "    vec3 toLight = " + position + ".xyz;\n";
+      body += "    float attenuation = 1.0;\n";
+    }
+    body += "    toLight = unit(toLight);\n";
+    if (spot) {
+      body += "    float cosine = dot(-toLight, " + cone + ".xyz);\n";
+      // An exponent of 0 makes the cone even: pow(0, 0) is undefined in GLSL, 1 in C.
+      const std::string even =
+          light.spotExponent == 0.0f ? "1.0" : "pow(max(cosine, 0.0), " + falloff + ".w)";
+      body += "    float spot = cosine < " + cone + ".w ? 0.0 : " + even + ";\n";
+    } else {
+      body += "    float spot = 1.0;\n";
+    }
+    // No specular term: the default material's specular colour is black, so it adds nothing.
+    body += "    float diffuse = max(dot(n, toLight), 0.0);\n";
+    body +=
+        "    c += attenuation * spot * (" + ambient + ".xyz + diffuse * " + diffuse + ".xyz);\n";
+    body += "  }\n";
+    vector += vectorsPerLight;
+  }
+  s += "uniform vec4 u[" + std::to_string(vector) + "];\n";
+  s += "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }\n";
+  s += "void main() {\n";
+  s += "  gl_Position = mat4(u[0], u[1], u[2], u[3]) * eyePosition;\n";
+  s += "  vec3 vertex = eyePosition.xyz / eyePosition.w;\n";
+  s += state.normalize ? "  vec3 n = unit(eyeNormal);\n" : "  vec3 n = eyeNormal;\n";
+  s += "  vec3 c = u[" + std::to_string(sceneVector) + "].xyz;\n";
+  s += body;
+  s += "  shade = vec4(clamp(c, 0.0, 1.0), " + std::to_string(clamp01(materialDiffuse[3])) + ");\n";
+  s += "}\n";
+  static_assert(projectionVector == 0, "the projection is u[0] to u[3]");
+  return s;
+}
+
+}  // namespace
+
+bool litPathFor(GLenum mode) {
+  return sink != nullptr && sink->litTriangles != nullptr && state.lighting &&
+         state.frontMode == GL_FILL && state.backMode == GL_FILL &&
+         (mode == GL_TRIANGLE_STRIP || mode == GL_QUAD_STRIP);
+}
+
+void litBegin(GLenum mode) {
+  batch.count = 0;
+  batch.mode = mode;
+}
+
+void litVertex(float x, float y, float z) {
+  const auto index = static_cast<unsigned>(batch.vertexCount);
+  if ((batch.vertexCount + 1) * litVertexFloats > batch.vertices.size()) {
+    batch.vertices.resize(std::max(batch.vertices.size() * 2, litVertexFloats * firstCapacity));
+  }
+  float* out = &batch.vertices[batch.vertexCount * litVertexFloats];
+  ++batch.vertexCount;
+  const float* m = state.modelview.top().m;
+  for (int row = 0; row < 4; ++row) {
+    out[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+  }
+  transformNormalByInverse(state.normal, out + 4);
+  if (batch.referenceOn) {
+    const Processed p = processVertex(x, y, z);
+    batch.reference.insert(batch.reference.end(), p.out.clip, p.out.clip + 4);
+    batch.reference.insert(batch.reference.end(), p.out.colour, p.out.colour + 4);
+  }
+  // The triangles that the CPU path makes of the same vertices, in the same orientation.
+  const int n = ++batch.count;
+  if (batch.mode == GL_TRIANGLE_STRIP) {
+    // Triangle i is (i, i+1, i+2), its first two swapped when i is odd (section 2.6.1).
+    if (n >= 3) {
+      if (n % 2 == 0) {
+        appendTriangle(batch.last[1], batch.last[0], index);
+      } else {
+        appendTriangle(batch.last[0], batch.last[1], index);
+      }
+    }
+    batch.last[0] = batch.last[1];
+    batch.last[1] = index;
+  } else {
+    // Quad i is (2i, 2i+1, 2i+3, 2i+2), filled as the fan from its first vertex.
+    if (n >= 4 && n % 2 == 0) {
+      const unsigned q0 = batch.last[0], q1 = batch.last[1], q2 = batch.last[2], q3 = index;
+      appendTriangle(q0, q1, q3);
+      appendTriangle(q0, q3, q2);
+    }
+    if (n % 2 == 0 && n >= 4) {
+      batch.last[0] = batch.last[2];
+      batch.last[1] = index;
+    } else if (n <= 2) {
+      batch.last[n - 1] = index;
+    } else {
+      batch.last[2] = index;
+    }
+  }
+}
+
+void flushLit() {
+  if (batch.indexCount == 0 || sink == nullptr || sink->litTriangles == nullptr) {
+    clearBatch();
+    return;
+  }
+  static std::vector<float> uniforms;
+  static std::string shader;
+  shader = buildShader(uniforms);
+  ffgl::LitBatch lit{};
+  lit.vertices = batch.vertices.data();
+  lit.vertexCount = static_cast<int>(batch.vertexCount);
+  lit.indices = batch.indices.data();
+  lit.indexCount = static_cast<int>(batch.indexCount);
+  lit.vertexShader = shader.c_str();
+  lit.uniforms = uniforms.data();
+  lit.uniformVectors = static_cast<int>(uniforms.size() / 4);
+  lit.cullBackFaces = state.cullFace;
+  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
+  sink->litTriangles(lit, drawState());
+  clearBatch();
+}
+
+void setLitReference(bool on) { batch.referenceOn = on; }
+
+}  // namespace ffgl::subset
+
+namespace ffgl {
+
+void compareWithCpuPath(bool on) { subset::setLitReference(on); }
+
+}  // namespace ffgl

@@ -1,0 +1,147 @@
+// The OpenGL subset's own state and the routines that its files share: the entry points
+// (fixed_function.cpp), per-vertex lighting (lighting.cpp), clipping and the CPU's primitives
+// (clipping.cpp), and the path on which the sink lights the polygons itself (shader.cpp).
+// Nothing outside web/gl/ includes it.
+#pragma once
+
+#include <vector>
+
+#include "sink.h"
+#include "web_gl.h"
+
+namespace ffgl::subset {
+
+// ---- Limits and defaults -------------------------------------------------------------------
+
+constexpr int lightCount = 8;         // GL_MAX_LIGHTS: the eight lights every GL has
+constexpr int matrixStackDepth = 32;  // GL_MAX_MODELVIEW_STACK_DEPTH's minimum, and Mesa's depth
+constexpr int maxViewportSize = 16384;
+constexpr float fullCircleCutoff = 180.0f;  // the spot cut-off that makes a light shine all round
+constexpr float maxSpotCutoff = 90.0f;
+constexpr float maxSpotExponent = 128.0f;
+constexpr double degreesToRadians = 3.14159265358979323846 / 180.0;
+constexpr int unpackAlignment = 4;  // GL_UNPACK_ALIGNMENT's initial value: bitmap rows are padded
+
+struct Matrix {
+  float m[16];  // column-major, as OpenGL stores it
+};
+
+const Matrix identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
+
+struct Light {
+  bool enabled;
+  float ambient[4];
+  float diffuse[4];
+  float specular[4];
+  float position[4];       // eye coordinates, as transformed when it was given
+  float spotDirection[3];  // eye coordinates
+  float spotExponent;
+  float spotCutoff;
+  float constantAttenuation;
+  float linearAttenuation;
+  float quadraticAttenuation;
+};
+
+// The default material (section 2.14.2): no glMaterial is in the subset, so it never changes.
+const float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+const float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+const float materialSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+const float materialEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+constexpr float materialShininess = 0.0f;
+
+struct Stack {
+  Matrix levels[matrixStackDepth];
+  int depth;  // levels in use, the top included: 1 when nothing is pushed
+  Matrix& top() { return levels[depth - 1]; }
+};
+
+// A vertex as it leaves per-vertex processing.
+struct Processed {
+  float eye[4];
+  ffgl::Vertex out;
+};
+
+// ---- The state record ------------------------------------------------------------------------
+
+struct State {
+  GLenum error;
+  Stack modelview;
+  Stack projection;
+  GLenum matrixMode;
+  ffgl::Viewport viewport;
+  float clearColour[4];
+  GLenum depthFunc;
+  bool depthTest, cullFace, lighting, normalize, autoNormal;
+  GLenum frontMode, backMode;
+  Light lights[lightCount];
+  float sceneAmbient[4];
+  float colour[4];
+  float normal[3];
+  bool rasterValid;
+  ffgl::Vertex raster;    // window position, depth and colour of the current raster position
+  float rasterOrigin[2];  // its window position as glRasterPos gave it, before bitmaps moved it
+  // Between glBegin and glEnd: the mode, and the vertices of the primitive being assembled.
+  bool inBeginEnd;
+  GLenum beginMode;
+  bool oddTriangle;  // in a triangle strip: whether the next triangle is an odd one
+  std::vector<Processed> pending;
+  bool litPrimitive;  // this primitive's polygons go to the sink unlit, for it to light them
+  // The inverse of the model-view matrix's upper left 3x3, as adjugate and determinant, which
+  // normals go through; made again after the matrix changes.
+  bool normalMatrixValid;
+  float normalCofactors[9];
+  float normalDeterminant;
+  float normalInverse[9];  // the cofactors over the determinant: zero where it is zero
+};
+
+extern State state;
+extern const ffgl::Sink* sink;
+
+// ---- Errors (fixed_function.cpp) -------------------------------------------------------------
+
+void setError(GLenum error);
+bool refusedInsideBeginEnd();
+
+// ---- Vectors and matrices (fixed_function.cpp) -----------------------------------------------
+
+Matrix multiply(const Matrix& a, const Matrix& b);
+void transformPoint(const Matrix& a, const float in[4], float out[4]);
+float dot3(const float a[3], const float b[3]);
+void normalise3(float v[3]);
+float clamp01(float x);
+
+// ---- Lighting (lighting.cpp) -----------------------------------------------------------------
+
+// The normal in eye coordinates, normalised when GL_NORMALIZE is on.
+void transformNormal(const float in[3], float out[3]);
+// The same without the normalisation, as a product with the inverse rather than a division of
+// the adjugate's: what the sink that lights gets, to normalise itself.
+void transformNormalByInverse(const float in[3], float out[3]);
+void lightVertex(const float v[4], const float n[3], float colour[4]);
+Processed processVertex(float x, float y, float z);
+// The spot's cut-off as the cosine that the cone test compares with.
+float spotCutoffCosine(const Light& light);
+
+// ---- Clipping and the CPU's primitives (clipping.cpp) ----------------------------------------
+
+constexpr int planeCount = 6;
+float planeDistance(const float clip[4], int plane);
+void toWindow(ffgl::Vertex& v);
+ffgl::DrawState drawState();
+void emitLine(const Processed& p, const Processed& q);
+void emitPolygon(const Processed* vertices, int count);
+
+// ---- Polygons that the sink lights (shader.cpp) ----------------------------------------------
+
+// Whether a primitive begun now in `mode` goes to the sink unlit: it is lit and filled, and the
+// sink can light it.
+bool litPathFor(GLenum mode);
+void litBegin(GLenum mode);
+void litVertex(float x, float y, float z);
+// Hands the batch on: before any state that the batch's lighting or drawing depends on
+// changes, before another primitive reaches the sink, and at a flush.
+void flushLit();
+// Whether each unlit vertex also carries the CPU path's processing of it, for a comparison.
+void setLitReference(bool on);
+
+}  // namespace ffgl::subset

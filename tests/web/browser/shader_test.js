@@ -1,0 +1,126 @@
+// The page's lighting shader against the subset's CPU path, which the native suite holds to Mesa:
+// vertex by vertex, before clipping. While the comparison is on, every batch of lit polygons is
+// drawn as usual and also run through the same shader with WebGL 2's transform feedback, which
+// captures each vertex's clip position and colour, beside what the CPU path makes of the same
+// vertex under the same state.
+//
+// BENZENE_WEB_PAGE names the page.
+'use strict';
+
+const {test, before, after} = require('node:test');
+const assert = require('node:assert/strict');
+const shared = require('./pictures.js');
+const {pageUrl, patience} = shared;
+
+// Both sides take the eye position from the same C++ and multiply it by the same projection in
+// single precision; the GPU may sum the four products in another order, or fuse a multiply and
+// an add. Terms of the product reach some 100 (eye coordinates up to 20, projection entries up
+// to 5), whose unit in the last place is 7.6e-6: four of them stay under 1e-4 in clip units, a
+// thousandth of a pixel at 300 pixels.
+const clipTolerance = 1e-4;
+// The colour goes through some twenty single-precision operations on either side (a square
+// root, divisions, the normalisations, the attenuation), each within a few units in the last
+// place, GLSL ES 3.00's highp precision for its built-ins: well under 1e-4, a fortieth of an
+// 8-bit step.
+const colourTolerance = 1e-4;
+
+let browser, page;
+
+before(async () => {
+  browser = await shared.launch();
+  page = await browser.newPage();
+  await page.setViewport({width: 900, height: 700, deviceScaleFactor: 1});
+  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  await shared.settle(page);
+});
+
+after(async () => { if (browser) await browser.close(); });
+
+// Presses `keys`, then `last` with the comparison on, and returns the batches that its frame
+// drew: their shaders, and the worst difference of each kind over all their vertices, worked
+// out in the page.
+async function compared(keys, last) {
+  for (const key of keys) await page.keyboard.press(key);
+  await shared.settle(page);
+  await page.evaluate(() => Module.compareWithCpuPath(true));
+  const before = await shared.frames(page);
+  await page.keyboard.press(last);
+  await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
+  await shared.settle(page);
+  const result = await page.evaluate(() => {
+    const w = {shaders: [], clip: 0, colour: 0, vertices: 0, at: null};
+    for (const c of Module.comparisons()) {
+      w.shaders.push(c.shader);
+      if (c.gpu.length !== c.cpu.length) throw new Error('the batches differ in length');
+      for (let v = 0; v < c.gpu.length; v += 8) {
+        for (let k = 0; k < 8; ++k) {
+          const d = Math.abs(c.gpu[v + k] - c.cpu[v + k]);
+          const kind = k < 4 ? 'clip' : 'colour';
+          if (!(d <= w[kind])) {
+            w[kind] = Number.isNaN(d) ? Infinity : d;
+            w.at = {kind, vertex: v / 8, gpu: Array.from(c.gpu.slice(v, v + 8)),
+                    cpu: Array.from(c.cpu.slice(v, v + 8))};
+          }
+        }
+        ++w.vertices;
+      }
+    }
+    Module.compareWithCpuPath(false);
+    return w;
+  });
+  return result;
+}
+
+// Each look: the keys that bring it, the one whose frame is compared, and the keys that take it
+// back to the start.
+const turns = (key, n) => Array(n).fill(key);
+const looks = [
+  ['start', ['o'], 'o', []],
+  ['coloured lights', [], 'Enter', ['Enter']],
+  ['alternating bonds', [], 'o', ['o']],
+  ['alternating bonds under the coloured lights', ['Enter'], 'o', ['o', 'Enter']],
+  ['a turn about each axis', ['ArrowUp', 'ArrowLeft'], 'PageUp', ['PageDown', 'ArrowRight', 'ArrowDown']],
+  ['60 turns under the coloured lights',
+   ['Enter', ...turns('ArrowUp', 20), ...turns('ArrowLeft', 20), ...turns('PageDown', 19)], 'PageDown',
+   [...turns('PageUp', 20), ...turns('ArrowRight', 20), ...turns('ArrowDown', 20), 'Enter']],
+];
+
+test('the shader lights every vertex as the CPU path does, in every filled look', async (t) => {
+  for (const [name, keys, last, back] of looks) {
+    await t.test(name, async () => {
+      const w = await compared(keys, last);
+      for (const key of back) await page.keyboard.press(key);
+      await shared.settle(page);
+      assert.ok(w.shaders.length > 0, 'no lit batch was drawn');
+      // The model's spheres and cylinders: some 40,000 vertices a frame.
+      assert.ok(w.vertices >= 40000, 'vertices compared: ' + w.vertices);
+      assert.ok(w.clip <= clipTolerance && w.colour <= colourTolerance,
+                name + ': clip positions differ by up to ' + w.clip + ', colours by up to ' +
+                    w.colour + '; worst: ' + JSON.stringify(w.at));
+    });
+  }
+});
+
+test('each lights\' state has its shader: code for the enabled lights, each of its kind',
+     async () => {
+  const grey = (await compared(['o'], 'o')).shaders[0];
+  const coloured = (await compared([], 'Enter')).shaders[0];
+  await page.keyboard.press('Enter');
+  await shared.settle(page);
+  const lights = (shader) => (shader.match(/GL_LIGHT\d/g) || []).join(' ');
+  assert.equal(lights(grey), 'GL_LIGHT3', 'the grey light alone');
+  assert.equal(lights(coloured), 'GL_LIGHT0 GL_LIGHT1 GL_LIGHT2 GL_LIGHT3');
+  // Lights 0 and 2 are positional and so attenuated; 1 and 3 (never placed: (0, 0, 1, 0)) are
+  // directional; 2 alone is a spot.
+  const count = (shader, text) => shader.split(text).length - 1;
+  assert.equal(count(coloured, 'distance * distance'), 2, 'attenuated lights');
+  assert.equal(count(coloured, 'float cosine'), 1, 'spots');
+});
+
+test('line mode is the CPU path\'s: no lit batch in wireframe', async () => {
+  const w = await compared([], ' ');
+  await page.keyboard.press(' ');
+  await shared.settle(page);
+  assert.equal(w.shaders.length, 0);
+});

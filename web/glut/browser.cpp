@@ -198,15 +198,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebKey(int special, int code, int x,
   }
 }
 
-// The buffer's new size, and the overlay's block: the reshape that a desktop window gets when it
-// is resized, then, when `draw` is set, the frame, at once.
-extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int block, int draw) {
+// The buffer's new size, and the overlay's block. Once the main loop runs, the reshape that a
+// desktop window gets when it is resized, and then, when `draw` is set, the frame, at once.
+extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int block, int running,
+                                                      int draw) {
   windowWidth = width;
   windowHeight = height;
   overlayBlock = block;
-  if (draw != 0 && reshapeCallback != nullptr) {
+  if (running != 0 && reshapeCallback != nullptr) {
     reshapeCallback(width, height);
-    if (displayCallback != nullptr) {
+    if (draw != 0 && displayCallback != nullptr) {
       displayCallback();
     }
   }
@@ -276,12 +277,13 @@ void glutSwapBuffers() {
 }
 
 void glutMainLoop() {
-  // The canvas is on the page already, at its size: the reshape and the first frame that GLUT
-  // owes a window when it is first shown are drawn now, not an animation frame later.
+  // The canvas is on the page already, at its size: the reshape that GLUT owes a window when it
+  // is first shown comes now, and the first frame in the very next task (not an animation frame
+  // later), so that the start and the frame are two tasks, each shorter than both.
   if (reshapeCallback != nullptr) {
     reshapeCallback(windowWidth, windowHeight);
   }
-  benzeneWebFrame();
-  // Returns to the browser for good; keys and frames come back in through callbacks.
+  // Returns to the browser for good; the first frame, keys and frames come back in through
+  // callbacks.
   benzeneWebMainLoop();
 }

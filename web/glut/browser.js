@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
     owed: false,       // a frame was due while the context was lost
     ended: false,
     running: false,    // GLUT's main loop has started: a resize is drawn at once
+    firstFrame: false, // the first frame is due, in the task after the start
     frameRequest: 0,
     listeners: [],     // [target, type, handler], taken away when the program ends
     pointerX: 0,
@@ -118,12 +119,14 @@ mergeInto(LibraryManager.library, {
     canvas.height = height;
     benzeneWeb.block = block;
     if (!benzeneWeb.running || benzeneWeb.ended) {
-      _benzeneWebResize(width, height, block, 0);
+      _benzeneWebResize(width, height, block, 0, 0);
       return;
     }
     benzeneWebCancelFrame();
+    // Before the first frame, the reshape alone: that frame is still to come.
+    var draw = !benzeneWeb.lost && !benzeneWeb.firstFrame;
     callUserCallback(function() {
-      _benzeneWebResize(width, height, block, benzeneWeb.lost ? 0 : 1);
+      _benzeneWebResize(width, height, block, 1, draw ? 1 : 0);
     });
     if (benzeneWeb.lost) benzeneWeb.owed = true;
   },
@@ -244,7 +247,7 @@ mergeInto(LibraryManager.library, {
     canvas.width = size[0];
     canvas.height = size[1];
     benzeneWeb.block = benzeneWebBlock();
-    _benzeneWebResize(size[0], size[1], benzeneWeb.block, 0);
+    _benzeneWebResize(size[0], size[1], benzeneWeb.block, 0, 0);
     // Exactly what the program asked GLUT for: RGB with a depth buffer, no multisampling, which
     // fixed-function OpenGL would not do unasked either.
     var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
@@ -441,7 +444,7 @@ mergeInto(LibraryManager.library, {
       benzeneWeb.owed = true;
       return;
     }
-    if (benzeneWeb.frameRequest) return;
+    if (benzeneWeb.frameRequest || benzeneWeb.firstFrame) return;
     benzeneWeb.frameRequest = requestAnimationFrame(function() {
       benzeneWeb.frameRequest = 0;
       if (benzeneWeb.lost) {
@@ -456,9 +459,23 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$runtimeKeepalivePush'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$runtimeKeepalivePush', '$callUserCallback'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
+    // The first frame in a task of its own, right after this one: a message to ourselves, which
+    // no timer's clamping delays. Until it is drawn it is the frame that every request asks for.
+    benzeneWeb.firstFrame = true;
+    var channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      channel.port1.close();
+      benzeneWeb.firstFrame = false;
+      if (benzeneWeb.lost) {
+        benzeneWeb.owed = true;
+      } else if (!benzeneWeb.ended) {
+        callUserCallback(_benzeneWebFrame);
+      }
+    };
+    channel.port2.postMessage(0);
     // The event loop is the browser's: keep the runtime alive after main, as a running program.
     runtimeKeepalivePush();
     throw 'unwind';

@@ -6,9 +6,12 @@
 //   benzene  the viewer's page
 //   3Dmol.js, NGL, Mol*   each showing benzene as ball and stick from one SDF file written here
 //
-// Each page is loaded `runs` times, in a fresh tab each time. WebGL's draw calls are counted in
-// every page alike (wrapped before any page script runs), and a frame is a run of draw calls
-// between two animation frames. Prints a Markdown table of medians.
+// Each page is loaded `runs` times, in a fresh tab each time, with the page's CPU as it is and
+// slowed four times (Emulation.setCPUThrottlingRate, the slowdown that Lighthouse takes for a
+// mid-range phone). WebGL's draw calls are counted in every page alike (wrapped before any page
+// script runs), and a frame is a run of draw calls between two animation frames. The viewer is
+// also loaded on a screen of ratio 3, as a phone's, and every page goes through Lighthouse's
+// mobile audit. Prints Markdown tables of medians.
 //
 //   node bench.js SERVED_FOLDER [RUNS]
 'use strict';
@@ -23,6 +26,8 @@ const runs = Number(process.argv[3] || 5);
 const patience = 120000;
 const idleSeconds = 5;
 const keyFrames = 20;
+const slowdown = 4;  // Lighthouse's CPU slowdown for a mid-range phone
+const dragMoves = 120;  // of 2 pixels each: a degree a move
 
 // ---- The molecule, as an SDF (V2000 molfile) with real bond lengths -------------------------
 
@@ -164,8 +169,29 @@ function instrument(threshold) {
   };
   // A key's time as the page receives it, before any listener of its own.
   addEventListener('keydown', () => { b.keyDown = performance.now(); }, true);
+  // Where asked, the GPU's part too: gl.finish() once the frame's callback is done, which
+  // returns when everything drawn is in the buffer.
+  const finishing = (proto) => {
+    for (const name of ['drawArrays', 'drawElements']) {
+      const drawn = proto[name];
+      proto[name] = function(...args) {
+        const r = drawn.apply(this, args);
+        if (b.finish && !b.finishQueued) {
+          b.finishQueued = true;
+          queueMicrotask(() => {
+            this.finish();
+            b.finishQueued = false;
+            b.finished = performance.now();
+          });
+        }
+        return r;
+      };
+    }
+  };
+  finishing(WebGLRenderingContext.prototype);
+  finishing(WebGL2RenderingContext.prototype);
   const tick = () => {
-    if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices});
+    if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices, finished: b.finished});
     b.vertices = 0;
     requestAnimationFrame(tick);
   };
@@ -177,13 +203,20 @@ const median = (xs) => {
   return s.length ? s[Math.floor(s.length / 2)] : NaN;
 };
 
-// One load of one page, its measures added to `result`.
-async function measureOnce(browser, origin, entry, result) {
+const animationFrames = (page, n) => page.evaluate((count) => new Promise((resolve) => {
+  let k = 0;
+  const tick = () => (++k >= count ? resolve() : requestAnimationFrame(tick));
+  requestAnimationFrame(tick);
+}), n);
+
+// One load of one page, its measures added to `result`, its main thread slowed `rate` times.
+async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) {
   const page = await browser.newPage();
-  await page.setViewport({width: 800, height: 600, deviceScaleFactor: 1});
+  await page.setViewport({width: 800, height: 600, deviceScaleFactor: ratio});
   const client = await page.createCDPSession();
   await client.send('Network.enable');
   await client.send('Network.setCacheDisabled', {cacheDisabled: true});
+  await client.send('Emulation.setCPUThrottlingRate', {rate});
   let bytes = 0;
   client.on('Network.loadingFinished', (e) => { bytes += e.encodedDataLength; });
   await page.evaluateOnNewDocument(instrument, entry.threshold);
@@ -202,14 +235,19 @@ async function measureOnce(browser, origin, entry, result) {
   result.received.push(timing.received);
 
   // Frames in idle seconds: none should come without a cause.
-  const before = await page.evaluate(() => window.__bench.frames.length);
-  await new Promise((r) => setTimeout(r, idleSeconds * 1000));
-  result.idle.push((await page.evaluate(() => window.__bench.frames.length)) - before);
+  if (rate === 1) {
+    const before = await page.evaluate(() => window.__bench.frames.length);
+    await new Promise((r) => setTimeout(r, idleSeconds * 1000));
+    result.idle.push((await page.evaluate(() => window.__bench.frames.length)) - before);
+  }
 
   // A frame after a one-degree turn: from the key (or the library's own turn) to the last
-  // draw call of the frame that follows it.
+  // draw call of the frame that follows it; unslowed, to gl.finish() as well. Each turn waits
+  // for the last one's frame to be on screen, so that it measures the page's work and not the
+  // rasterizer's queue.
+  await page.evaluate((f) => { window.__bench.finish = f; }, rate === 1);
   for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
-    const frames = await page.evaluate(() => window.__bench.frames.length);
+    await animationFrames(page, 3);
     const t0 = entry.key
         ? (await page.keyboard.press(k % 2 ? 'ArrowDown' : 'ArrowUp'),
            await page.evaluate(() => window.__bench.keyDown))
@@ -217,27 +255,71 @@ async function measureOnce(browser, origin, entry, result) {
     // The first frame that ends after the key: a library may draw frames of its own as well.
     const after = (t) => window.__bench.frames.find((f) => f.end > t);
     await page.waitForFunction(after, {timeout: patience}, t0);
-    result.key.push((await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t).end,
-                                         t0)) - t0);
+    const frame = await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t), t0);
+    result.key.push(frame.end - t0);
+    if (rate === 1 && frame.finished > t0) result.finish.push(frame.finished - t0);
   }
-  await client.send('HeapProfiler.collectGarbage');
-  result.heap.push((await client.send('Runtime.getHeapUsage')).usedSize);
+  await page.evaluate(() => { window.__bench.finish = false; });
+
+  // A drag across the viewer: frames a second while the mouse moves two pixels at a time.
+  if (entry.key) {
+    await animationFrames(page, 3);
+    const box = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return [r.left + r.width / 2, r.top + r.height / 2];
+    });
+    await page.mouse.move(box[0] - dragMoves, box[1]);
+    await page.mouse.down();
+    const start = await page.evaluate(() => [performance.now(), window.__bench.frames.length]);
+    for (let i = 1; i <= dragMoves; ++i) await page.mouse.move(box[0] - dragMoves + 2 * i, box[1]);
+    await page.mouse.up();
+    await animationFrames(page, 3);
+    const end = await page.evaluate(() => [window.__bench.frames[window.__bench.frames.length - 1].end,
+                                           window.__bench.frames.length]);
+    result.drag.push((end[1] - start[1]) / ((end[0] - start[0]) / 1000));
+  }
+  if (rate === 1) {
+    await client.send('HeapProfiler.collectGarbage');
+    result.heap.push((await client.send('Runtime.getHeapUsage')).usedSize);
+  }
   await page.close();
+}
+
+// Lighthouse's mobile audit (its default: a phone's screen, simulated slow network and CPU) of
+// one page, in the benchmark's own Chromium.
+async function audit(lighthouse, port, url, result) {
+  const {lhr} = await lighthouse(url, {port, output: 'json', logLevel: 'error'});
+  for (const id of ['performance', 'accessibility', 'best-practices', 'seo']) {
+    const score = lhr.categories[id].score;
+    if (score !== null) result.scores[id].push(score);
+  }
+  const tbt = lhr.audits['total-blocking-time'];
+  if (tbt && typeof tbt.numericValue === 'number') result.tbt.push(tbt.numericValue);
+  if (lhr.runtimeError) result.errors.add(lhr.runtimeError.code);
+  const warnings = lhr.runWarnings || [];
+  if (lhr.categories.performance.score === null) result.errors.add('no performance score');
+  for (const w of warnings) if (/NO_FCP|NO_LCP/.test(w)) result.errors.add(w);
 }
 
 async function main() {
   writePages();
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
-  const browser = await puppeteer.launch({
+  const launch = (ratio) => puppeteer.launch({
     executablePath: process.env.BENZENE_CHROMIUM || '/usr/bin/chromium',
     headless: true,
     args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-extensions'],
+           '--no-first-run', '--disable-extensions', '--force-device-scale-factor=' + ratio],
     protocolTimeout: patience,
   });
+  const browser = await launch(1);
   const version = await browser.version();
+  // Lighthouse is an ES module, which import() finds beside this file and not on NODE_PATH:
+  // found as require finds it, then imported by its path.
+  const {default: lighthouse} =
+      await import(require('node:url').pathToFileURL(require.resolve('lighthouse')).href);
+  const port = Number(new URL(browser.wsEndpoint()).port);
   // The molecule's frame has many vertices; the floor's is its one triangle.
   const entries = [
     {name: 'floor', file: 'floor.html', threshold: 3},
@@ -245,36 +327,67 @@ async function main() {
     ...Object.entries(peers).map(([id, p]) => ({name: p.name, file: 'peer-' + id + '.html',
                                                  threshold: 24, turn: true})),
   ];
+  const fresh = () => ({bytes: [], first: [], wasm: [], received: [], key: [], finish: [],
+                        heap: [], idle: [], drag: [],
+                        scores: {performance: [], accessibility: [], 'best-practices': [], seo: []},
+                        tbt: [], errors: new Set()});
   // One round to warm the browser up (its GPU process, SwiftShader, the disk cache of the
-  // files), not counted; then the rounds, each page once a round.
-  const fresh = () => ({bytes: [], first: [], wasm: [], received: [], key: [], heap: [], idle: []});
+  // files), not counted; then the rounds, each page once a round at each speed.
   for (const entry of entries) await measureOnce(browser, origin, entry, fresh());
-  const rows = entries.map((e) => [e.name, fresh()]);
+  const rows = entries.map((e) => [e.name, fresh(), fresh()]);
   for (let run = 0; run < runs; ++run) {
     // Each round starts with another page, so that none always follows the same one.
     for (let k = 0; k < entries.length; ++k) {
       const i = (run + k) % entries.length;
-      await measureOnce(browser, origin, entries[i], rows[i][1]);
+      await measureOnce(browser, origin, entries[i], rows[i][1], 1);
+      await measureOnce(browser, origin, entries[i], rows[i][2], slowdown);
+      await audit(lighthouse, port, origin + '/' + entries[i].file, rows[i][1]);
     }
     process.stderr.write('round ' + (run + 1) + ' of ' + runs + '\n');
   }
   await browser.close();
+
+  // The viewer on a phone's screen: a buffer of 900 by 900 for its 300 by 300 CSS pixels.
+  const sharp = await launch(3);
+  const phone = [fresh(), fresh()];
+  await measureOnce(sharp, origin, entries[1], fresh(), 1, 3);
+  for (let run = 0; run < runs; ++run) {
+    await measureOnce(sharp, origin, entries[1], phone[0], 1, 3);
+    await measureOnce(sharp, origin, entries[1], phone[1], slowdown, 3);
+  }
+  await sharp.close();
   server.close();
 
-  const floor = median(rows[0][1].first);
+  const m = (xs, digits = 1) => (xs.length ? median(xs).toFixed(digits) : '');
+  const floor = median(rows[0][1].first), floorSlow = median(rows[0][2].first);
   const smallestPeer = Math.min(...rows.slice(2).map(([, r]) => median(r.bytes)));
   console.log('Chromium ' + version + ', SwiftShader; medians of ' + runs + ' loads, ' + keyFrames +
-              ' key frames a load\n');
-  console.log('| Page | Bytes loaded | Page received (ms) | WebAssembly ready (ms) | First frame (ms) | ' +
-              '/ floor | Key frame (ms) | JS heap (KiB) | Frames in ' + idleSeconds + ' idle s |');
-  console.log('|---|---|---|---|---|---|---|---|---|');
+              ' key frames a load; CPU as it is (1x) and slowed ' + slowdown + ' times (4x)\n');
+  console.log('| Page | Bytes loaded | WebAssembly ready (ms) | First frame 1x (ms) | / floor | ' +
+              'First frame 4x (ms) | / floor | Key frame 1x (ms) | Key frame 4x (ms) | ' +
+              'Key to finish 1x (ms) | Drag (frames/s) | JS heap (KiB) | Frames in ' +
+              idleSeconds + ' idle s |');
+  console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+  for (const [name, r, slow] of rows) {
+    console.log('| ' + [name, median(r.bytes), m(r.wasm), m(r.first),
+                        (median(r.first) / floor).toFixed(2), m(slow.first),
+                        (median(slow.first) / floorSlow).toFixed(2), m(r.key), m(slow.key),
+                        m(r.finish), m(r.drag, 0), (median(r.heap) / 1024).toFixed(0),
+                        median(r.idle)].join(' | ') + ' |');
+  }
+  console.log('\nThe viewer at a ratio of 3 (a 900 by 900 buffer):\n');
+  console.log('| First frame 1x (ms) | First frame 4x (ms) | Key frame 1x (ms) | Key frame 4x (ms) | ' +
+              'Key to finish 1x (ms) | Drag 1x (frames/s) | Drag 4x (frames/s) |');
+  console.log('|---|---|---|---|---|---|---|');
+  console.log('| ' + [m(phone[0].first), m(phone[1].first), m(phone[0].key), m(phone[1].key),
+                      m(phone[0].finish), m(phone[0].drag, 0), m(phone[1].drag, 0)].join(' | ') + ' |');
+  console.log('\nLighthouse 12.2.3, mobile preset, medians of ' + runs + ' audits:\n');
+  console.log('| Page | Performance | Accessibility | Best practices | SEO | Total blocking time (ms) | Notes |');
+  console.log('|---|---|---|---|---|---|---|');
   for (const [name, r] of rows) {
-    const key = r.key.length ? median(r.key).toFixed(1) : '';
-    const wasm = r.wasm.length ? median(r.wasm).toFixed(1) : '';
-    console.log('| ' + [name, median(r.bytes), median(r.received).toFixed(1), wasm,
-                        median(r.first).toFixed(1),
-                        (median(r.first) / floor).toFixed(2), key,
-                        (median(r.heap) / 1024).toFixed(0), median(r.idle)].join(' | ') + ' |');
+    const score = (id) => m(r.scores[id], 2) || 'none';
+    console.log('| ' + [name, score('performance'), score('accessibility'), score('best-practices'),
+                        score('seo'), m(r.tbt, 0), [...r.errors].join(', ')].join(' | ') + ' |');
   }
   const ours = rows[1][1];
   console.log('\nbenzene: page ' + median(ours.bytes) + ' bytes, ' +

@@ -103,7 +103,8 @@ std::vector<Primitive> parseFeedback(const std::vector<GLfloat>& buffer, int siz
   return out;
 }
 
-std::vector<Primitive> parseCapture(const std::string& path) {
+// The subset's primitives, and apart from them the fragments of its bitmaps.
+std::vector<Primitive> parseCapture(const std::string& path, std::vector<Vertex>* fragments) {
   std::vector<Primitive> out;
   std::ifstream file(path);
   std::string line;
@@ -111,6 +112,14 @@ std::vector<Primitive> parseCapture(const std::string& path) {
     std::istringstream in(line);
     char kind = 0;
     in >> kind;
+    if (kind == 'F') {
+      Vertex f{};
+      for (double& x : f) {
+        in >> x;
+      }
+      fragments->push_back(f);
+      continue;
+    }
     int n = kind == 'P' ? 0 : (kind == 'L' ? 2 : 1);
     if (kind == 'P') {
       in >> n;
@@ -264,6 +273,89 @@ void expectSamePrimitives(const std::vector<Primitive>& mesa, std::vector<Primit
                              << describe(*extra.front());
 }
 
+// ---- The labels, to the pixel ---------------------------------------------------------------
+//
+// Feedback reports a bitmap by its raster position alone. But glBitmap leaves a rasterizer no
+// choice: each set bit is the fragment of one whole pixel, a whole number of pixels from the
+// floor of the raster position. So the subset's fragments are held to the pixels that Mesa draws
+// in the window, exactly.
+
+// The label positions and segments of the triad, in world coordinates, and GLUT's 8 by 13 font:
+// glyphs 8 wide and 14 rows high from 3 rows below the raster position (freeglut's origin).
+struct AxisLabel {
+  std::array<double, 3> tip, raster;
+  support::Rgb colour;
+};
+const AxisLabel axisLabels[] = {{{1, 0, 0}, {1.05, 0.05, 0.05}, {255, 255, 0}},
+                                {{0, 1, 0}, {0.05, 1.05, 0.05}, {0, 255, 255}},
+                                {{0, 0, 1}, {0.05, 0.05, 1.05}, {255, 0, 255}}};
+constexpr int glyphWidth = 8, glyphHeight = 14, glyphBelow = 3;
+
+bool sameRgb(const support::Rgb& a, const support::Rgb& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b;
+}
+
+double distanceToSegment(double x, double y, const support::WindowPoint& a,
+                         const support::WindowPoint& b) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double t = std::clamp(((x - a.x) * dx + (y - a.y) * dy) / (dx * dx + dy * dy), 0.0, 1.0);
+  return std::hypot(x - a.x - t * dx, y - a.y - t * dy);
+}
+
+// Within each label's box: every pixel that Mesa draws in the label's colour is one of the
+// subset's fragments, and every fragment is a pixel that Mesa draws in that colour, or one that
+// the model hides (lit, so never black). Where the axis segment of the same colour crosses the
+// box, its own pixels, within a pixel and a half of it, say nothing of the label.
+void expectLabelsAsMesaDrawsThem(const std::vector<Vertex>& fragments, const std::string& look) {
+  const support::Frame mesa = support::drawFrame();
+  ASSERT_EQ(mesa.width, support::windowSize);
+  int checked = 0;
+  for (const AxisLabel& label : axisLabels) {
+    const support::WindowPoint raster = support::project(label.raster);
+    const support::WindowPoint from = support::project({0, 0, 0});
+    const support::WindowPoint to = support::project(label.tip);
+    // A raster position within rounding of a pixel's edge would leave the label's column or row
+    // to the last bit of two implementations' arithmetic: none of the triad's is.
+    const double fx = raster.x - std::floor(raster.x), fy = raster.y - std::floor(raster.y);
+    EXPECT_TRUE(fx > 1e-3 && fx < 1 - 1e-3 && fy > 1e-3 && fy < 1 - 1e-3)
+        << look << ": a raster position within rounding of a pixel's edge: " << raster.x << ", "
+        << raster.y;
+    const int left = static_cast<int>(std::floor(raster.x));
+    const int bottom = static_cast<int>(std::floor(raster.y)) - glyphBelow;
+    std::vector<bool> fragment(glyphWidth * glyphHeight, false);
+    for (const Vertex& f : fragments) {
+      const int x = static_cast<int>(std::floor(f[0])) - left;
+      const int y = static_cast<int>(std::floor(f[1])) - bottom;
+      const support::Rgb c = {static_cast<int>(std::lround(f[3] * 255)),
+                              static_cast<int>(std::lround(f[4] * 255)),
+                              static_cast<int>(std::lround(f[5] * 255))};
+      if (x >= 0 && x < glyphWidth && y >= 0 && y < glyphHeight && sameRgb(c, label.colour)) {
+        fragment[static_cast<std::size_t>(y * glyphWidth + x)] = true;
+      }
+    }
+    for (int y = 0; y < glyphHeight; ++y) {
+      for (int x = 0; x < glyphWidth; ++x) {
+        const int px = left + x, py = bottom + y;
+        if (distanceToSegment(px + 0.5, py + 0.5, from, to) < 1.5) {
+          continue;
+        }
+        const support::Rgb seen = mesa.at(px, py);
+        const bool mesaLabel = sameRgb(seen, label.colour);
+        const bool hidden = seen.r > 0 && seen.g > 0 && seen.b > 0;
+        const bool ours = fragment[static_cast<std::size_t>(y * glyphWidth + x)];
+        EXPECT_TRUE(ours ? (mesaLabel || hidden) : !mesaLabel)
+            << look << ": at pixel (" << px << ", " << py << ") Mesa draws (" << seen.r << ", "
+            << seen.g << ", " << seen.b << "), and the subset "
+            << (ours ? "a fragment" : "no fragment")
+            << " of the label; Mesa's picture: " << support::saveFrame(mesa, "labels_" + look);
+        checked += mesaLabel ? 1 : 0;
+      }
+    }
+  }
+  // The three letters are all in view in every look: some of their pixels were compared.
+  EXPECT_GT(checked, 3 * 8);
+}
+
 struct Look {
   const char* name;
   std::vector<std::string> keys;
@@ -344,7 +436,9 @@ TEST_P(SubsetTest, DrawsWhatMesaDraws) {
   const std::string stdoutText((std::istreambuf_iterator<char>(printedFile)),
                                std::istreambuf_iterator<char>());
   EXPECT_EQ(stdoutText, "") << "the subset reported an OpenGL error";
-  expectSamePrimitives(mesa, parseCapture(output));
+  std::vector<Vertex> fragments;
+  expectSamePrimitives(mesa, parseCapture(output, &fragments));
+  expectLabelsAsMesaDrawsThem(fragments, look.name);
   std::remove(output.c_str());
   std::remove(printed.c_str());
 }

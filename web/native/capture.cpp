@@ -11,7 +11,9 @@
 //   P n  x y z r g b a  (n vertices)   a filled polygon
 //   L    x y z r g b a  x y z r g b a  a line, or an edge of a polygon in line mode
 //   B    x y z r g b a                 a bitmap at that raster position
+//   F    x y z r g b a                 one of its fragments, at its pixel's centre, after it
 //
+// Feedback reports no fragments; the comparison holds them to the pixels that Mesa draws.
 // KEY is a character (o, O, x), or one of enter, escape, space, up, down, left, right, pageup,
 // pagedown, f1, home.
 #include <cstdio>
@@ -62,11 +64,15 @@ void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind
 }
 
 void recordBitmap(const ffgl::Vertex& raster, const float* /*origin*/,
-                  const ffgl::Vertex* /*fragments*/, int /*count*/,
-                  const ffgl::DrawState& /*state*/) {
+                  const ffgl::Vertex* fragments, int count, const ffgl::DrawState& /*state*/) {
   std::string line = "B";
   writeVertex(line, raster);
   lines.push_back(line);
+  for (int i = 0; i < count; ++i) {
+    std::string fragment = "F";
+    writeVertex(fragment, fragments[i]);
+    lines.push_back(fragment);
+  }
 }
 
 void recordFlush() {}

@@ -10,7 +10,8 @@ const {test, before, after} = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const shared = require('./pictures.js');
-const {pageUrl, pagePath, patience, linuxPicture, samePicture, assertSamePicture} = shared;
+const {pageUrl, pagePath, patience, linuxPicture, samePicture, assertSamePicture, pixel,
+       isOverlayColour, sameColour} = shared;
 
 const title = 'Une molecule de benzene eclairee';
 const size = 300;
@@ -18,6 +19,23 @@ const size = 300;
 let browser, page;
 const requests = [];
 const consoleErrors = [];
+
+// The overlay's pixels, exactly: the unlit axes in their pure colours and the labels leave a
+// rasterizer no choice at 1x (a bitmap's bits are whole pixels from the floor of the raster
+// position, and a one-pixel line's fragments are the diamond-exit rule's), so every pixel that
+// either picture shows in one of the triad's colours is that colour in the other too.
+function assertSameOverlay(seen, reference, what) {
+  const bad = [];
+  for (let y = 0; y < seen.height; ++y) {
+    for (let x = 0; x < seen.width; ++x) {
+      const a = pixel(seen, x, y), b = pixel(reference, x, y);
+      if ((isOverlayColour(a) || isOverlayColour(b)) && !sameColour(a, b)) bad.push([x, y, a, b]);
+    }
+  }
+  assert.deepEqual(bad, [], what + ': the overlay differs from the Linux picture\'s at ' +
+                   bad.length + ' pixels (x, y, the page\'s, Linux\'s); the page\'s picture: ' +
+                   (bad.length ? shared.keepPicture(seen, what + '-overlay') : ''));
+}
 
 async function frames() { return shared.frames(page); }
 async function settle() { return shared.settle(page); }
@@ -68,7 +86,9 @@ test('the title, the heading and the canvas', async () => {
 
 test('the first frame is the Linux build\'s start, drawn once', async () => {
   assert.equal(await frames(), 1);
-  assertSamePicture(await canvasPicture(), linuxPicture('start'), 'start');
+  const first = await canvasPicture();
+  assertSamePicture(first, linuxPicture('start'), 'start');
+  assertSameOverlay(first, linuxPicture('start'), 'start');
 });
 
 test('no frame while idle', async () => {
@@ -120,6 +140,7 @@ test('every look, and its key\'s inverse, one frame each', async (t) => {
       const look = await canvasPicture();
       await pressAndSettle(back, 1);  // first, so that a failure leaves the next look's start
       assertSamePicture(look, linuxPicture(name), name, {lines: name === 'wireframe'});
+      assertSameOverlay(look, linuxPicture(name), name);
       assertSamePicture(await canvasPicture(), start, name + ', then ' + back);
     });
   }

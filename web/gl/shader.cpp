@@ -10,6 +10,7 @@
 // to its edges, stays on the CPU path.
 #include <algorithm>
 #include <cmath>
+#include <cstdarg>
 #include <cstdio>
 #include <string>
 
@@ -68,12 +69,27 @@ void addVector(std::vector<float>& u, float x, float y, float z, float w) {
   u.push_back(w);
 }
 
+// Appends one formatted line of the shader's text.
+void line(std::string& s, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void line(std::string& s, const char* format, ...) {
+  char text[160];
+  va_list arguments;
+  va_start(arguments, format);
+  // clang's analyser (14) loses track of va_start here, as in drawBitmapText.
+  // NOLINTNEXTLINE(clang-analyzer-valist.Uninitialized)
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  s += text;
+  s += '\n';
+}
+
 // The shader for the lights as they are, and its uniforms.
 std::string buildShader(std::vector<float>& u) {
   u.clear();
-  const float* p = state.projection.top().m;
-  for (int column = 0; column < 4; ++column) {
-    addVector(u, p[column * 4], p[column * 4 + 1], p[column * 4 + 2], p[column * 4 + 3]);
+  const Matrix& projection = state.projection.top();
+  for (std::size_t column = 0; column < 4; ++column) {
+    const float* c = &projection.m[column * 4];
+    addVector(u, c[0], c[1], c[2], c[3]);
   }
   // The scene's part of the equation: the material's emission and its ambient colour under the
   // light model's ambient light.
@@ -81,11 +97,6 @@ std::string buildShader(std::vector<float>& u) {
             materialEmission[1] + materialAmbient[1] * state.sceneAmbient[1],
             materialEmission[2] + materialAmbient[2] * state.sceneAmbient[2], 0.0f);
 
-  std::string s =
-      "#version 300 es\n"
-      "in vec4 eyePosition;\n"
-      "in vec3 eyeNormal;\n"
-      "out vec4 shade;\n";
   std::string body;
   int vector = firstLightVector;
   for (int index = 0; index < lightCount; ++index) {
@@ -93,8 +104,6 @@ std::string buildShader(std::vector<float>& u) {
     if (!light.enabled) {
       continue;
     }
-    const bool positional = light.position[3] != 0.0f;
-    const bool spot = light.spotCutoff != fullCircleCutoff;
     addVector(u, light.position[0], light.position[1], light.position[2], light.position[3]);
     addVector(u, materialAmbient[0] * light.ambient[0], materialAmbient[1] * light.ambient[1],
               materialAmbient[2] * light.ambient[2], 0.0f);
@@ -105,51 +114,57 @@ std::string buildShader(std::vector<float>& u) {
     addVector(u, axis[0], axis[1], axis[2], spotCutoffCosine(light));
     addVector(u, light.constantAttenuation, light.linearAttenuation, light.quadraticAttenuation,
               light.spotExponent);
+    const int position = vector, ambient = vector + 1, diffuse = vector + 2, cone = vector + 3,
+              falloff = vector + 4;
+    vector += vectorsPerLight;
 
-    char b[vectorsPerLight][16];
-    for (int k = 0; k < vectorsPerLight; ++k) {
-      std::snprintf(b[k], sizeof b[k], "u[%d]", vector + k);
-    }
-    const std::string position = b[0], ambient = b[1], diffuse = b[2], cone = b[3], falloff = b[4];
-    body += "  {  // GL_LIGHT" + std::to_string(index) + "\n";
-    if (positional) {
+    line(body, "  {  // GL_LIGHT%d", index);
+    if (light.position[3] != 0.0f) {
       // VP from the vertex to the light, and attenuation by its length.
-      body += "    vec3 toLight = " + position + ".xyz / " + position + ".w - vertex;\n";
-      body += "    float distance = sqrt(dot(toLight, toLight));\n";
-      body += "    float attenuation = 1.0 / (" + falloff + ".x + " + falloff + ".y * distance + " +
-              falloff + ".z * distance * distance);\n";
+      line(body, "    vec3 toLight = u[%d].xyz / u[%d].w - vertex;", position, position);
+      line(body, "    float distance = sqrt(dot(toLight, toLight));");
+      line(body, "    float attenuation = 1.0 / (u[%d].x + u[%d].y * distance +", falloff, falloff);
+      line(body, "                               u[%d].z * distance * distance);", falloff);
     } else {
-      body += "    vec3 toLight = " + position + ".xyz;\n";
-      body += "    float attenuation = 1.0;\n";
+      line(body, "    vec3 toLight = u[%d].xyz;", position);
+      line(body, "    float attenuation = 1.0;");
     }
-    body += "    toLight = unit(toLight);\n";
-    if (spot) {
-      body += "    float cosine = dot(-toLight, " + cone + ".xyz);\n";
+    line(body, "    toLight = unit(toLight);");
+    if (light.spotCutoff != fullCircleCutoff) {
+      line(body, "    float cosine = dot(-toLight, u[%d].xyz);", cone);
       // An exponent of 0 makes the cone even: pow(0, 0) is undefined in GLSL, 1 in C.
-      const std::string even =
-          light.spotExponent == 0.0f ? "1.0" : "pow(max(cosine, 0.0), " + falloff + ".w)";
-      body += "    float spot = cosine < " + cone + ".w ? 0.0 : " + even + ";\n";
+      if (light.spotExponent == 0.0f) {
+        line(body, "    float spot = cosine < u[%d].w ? 0.0 : 1.0;", cone);
+      } else {
+        line(body, "    float spot = cosine < u[%d].w ? 0.0 : pow(max(cosine, 0.0), u[%d].w);",
+             cone, falloff);
+      }
     } else {
-      body += "    float spot = 1.0;\n";
+      line(body, "    float spot = 1.0;");
     }
     // No specular term: the default material's specular colour is black, so it adds nothing.
-    body += "    float diffuse = max(dot(n, toLight), 0.0);\n";
-    body +=
-        "    c += attenuation * spot * (" + ambient + ".xyz + diffuse * " + diffuse + ".xyz);\n";
-    body += "  }\n";
-    vector += vectorsPerLight;
+    line(body, "    float diffuse = max(dot(n, toLight), 0.0);");
+    line(body, "    c += attenuation * spot * (u[%d].xyz + diffuse * u[%d].xyz);", ambient,
+         diffuse);
+    line(body, "  }");
   }
-  s += "uniform vec4 u[" + std::to_string(vector) + "];\n";
-  s += "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }\n";
-  s += "void main() {\n";
-  s += "  gl_Position = mat4(u[0], u[1], u[2], u[3]) * eyePosition;\n";
-  s += "  vec3 vertex = eyePosition.xyz / eyePosition.w;\n";
-  s += state.normalize ? "  vec3 n = unit(eyeNormal);\n" : "  vec3 n = eyeNormal;\n";
-  s += "  vec3 c = u[" + std::to_string(sceneVector) + "].xyz;\n";
+  std::string s;
+  line(s, "#version 300 es");
+  line(s, "in vec4 eyePosition;");
+  line(s, "in vec3 eyeNormal;");
+  line(s, "out vec4 shade;");
+  line(s, "uniform vec4 u[%d];", vector);
+  line(s, "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }");
+  line(s, "void main() {");
+  line(s, "  gl_Position = mat4(u[%d], u[%d], u[%d], u[%d]) * eyePosition;", projectionVector,
+       projectionVector + 1, projectionVector + 2, projectionVector + 3);
+  line(s, "  vec3 vertex = eyePosition.xyz / eyePosition.w;");
+  line(s, state.normalize ? "  vec3 n = unit(eyeNormal);" : "  vec3 n = eyeNormal;");
+  line(s, "  vec3 c = u[%d].xyz;", sceneVector);
   s += body;
-  s += "  shade = vec4(clamp(c, 0.0, 1.0), " + std::to_string(clamp01(materialDiffuse[3])) + ");\n";
-  s += "}\n";
-  static_assert(projectionVector == 0, "the projection is u[0] to u[3]");
+  line(s, "  shade = vec4(clamp(c, 0.0, 1.0), %.9g);",
+       static_cast<double>(clamp01(materialDiffuse[3])));
+  line(s, "}");
   return s;
 }
 
@@ -197,15 +212,14 @@ void litVertex(float x, float y, float z) {
     batch.last[0] = batch.last[1];
     batch.last[1] = index;
   } else {
-    // Quad i is (2i, 2i+1, 2i+3, 2i+2), filled as the fan from its first vertex.
+    // Quad i is (2i, 2i+1, 2i+3, 2i+2), filled as the fan from its first vertex; the quad's
+    // last two vertices are the next one's first two.
     if (n >= 4 && n % 2 == 0) {
       const unsigned q0 = batch.last[0], q1 = batch.last[1], q2 = batch.last[2], q3 = index;
       appendTriangle(q0, q1, q3);
       appendTriangle(q0, q3, q2);
-    }
-    if (n % 2 == 0 && n >= 4) {
-      batch.last[0] = batch.last[2];
-      batch.last[1] = index;
+      batch.last[0] = q2;
+      batch.last[1] = q3;
     } else if (n <= 2) {
       batch.last[n - 1] = index;
     } else {

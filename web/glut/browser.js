@@ -6,13 +6,14 @@
 mergeInto(LibraryManager.library, {
   $benzeneWeb: {
     gl: null,
-    buffer: null,
     lost: false,       // between webglcontextlost and webglcontextrestored
     owed: false,       // a frame was due while the context was lost
     ended: false,
     running: false,    // GLUT's main loop has started: a resize is drawn at once
-    firstFrame: false, // the first frame is due, in the task after the start
-    frameRequest: 0,
+    frameRequest: 0,   // the animation frame that will draw the frame asked for
+    frameTask: false,  // or the task that will, when no frame was drawn in this animation frame
+    drawn: false,      // a frame was drawn since the last animation frame began
+    channel: null,     // the page's messages to itself, the tasks that draw frames
     listeners: [],     // [target, type, handler], taken away when the program ends
     pointerX: 0,
     pointerY: 0,
@@ -22,40 +23,54 @@ mergeInto(LibraryManager.library, {
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
 
-  $benzeneWebBuild__deps: ['$benzeneWeb'],
+  // A program of `vertexSource` and the one fragment shader (the interpolated colour, as smooth
+  // shading gives it), its inputs at locations 0 and 1; `captured` are the outputs that
+  // transform feedback writes out. Linked, not waited for: the GPU process compiles it while
+  // the page goes on, until something asks for its uniforms or draws with it.
+  $benzeneWebProgram: function(gl, vertexSource, inputs, captured) {
+    var program = gl.createProgram();
+    var sources = [[gl.VERTEX_SHADER, vertexSource],
+                   [gl.FRAGMENT_SHADER, '#version 300 es\nprecision highp float;\nin vec4 shade;\n' +
+                                        'out vec4 fragment;\nvoid main() { fragment = shade; }\n']];
+    sources.forEach(function(s) {
+      var shader = gl.createShader(s[0]);
+      gl.shaderSource(shader, s[1]);
+      gl.compileShader(shader);
+      gl.attachShader(program, shader);
+    });
+    inputs.forEach(function(name, location) { gl.bindAttribLocation(program, location, name); });
+    if (captured) gl.transformFeedbackVaryings(program, captured, gl.INTERLEAVED_ATTRIBS);
+    gl.linkProgram(program);
+    return program;
+  },
+
+  // A vertex array on a buffer of its own: for each input at locations 0, 1, ... its size in
+  // floats, packed one after the other.
+  $benzeneWebVertexArray: function(gl, sizes) {
+    var array = gl.createVertexArray();
+    gl.bindVertexArray(array);
+    var buffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    var stride = 4 * sizes.reduce(function(a, b) { return a + b; }, 0), offset = 0;
+    sizes.forEach(function(size, location) {
+      gl.enableVertexAttribArray(location);
+      gl.vertexAttribPointer(location, size, gl.FLOAT, false, stride, offset);
+      offset += 4 * size;
+    });
+    return {array: array, buffer: buffer};
+  },
+
+  $benzeneWebBuild__deps: ['$benzeneWeb', '$benzeneWebProgram', '$benzeneWebVertexArray'],
   $benzeneWebBuild: function(gl) {
     // What the subset has already transformed, lit, clipped and culled: a position in clip
-    // coordinates and a colour, eight floats a vertex.
-    var vertexSource = '#version 300 es\n' +
+    // coordinates and a colour.
+    benzeneWeb.finished = benzeneWebProgram(gl, '#version 300 es\n' +
         'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
-        'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n';
-    var finished = gl.createProgram();
-    var shader = gl.createShader(gl.VERTEX_SHADER);
-    gl.shaderSource(shader, vertexSource);
-    gl.compileShader(shader);
-    gl.attachShader(finished, shader);
-    gl.attachShader(finished, benzeneWeb.fragmentShader(gl));
-    gl.bindAttribLocation(finished, 0, 'position');
-    gl.bindAttribLocation(finished, 1, 'colour');
-    gl.linkProgram(finished);
-    benzeneWeb.finished = finished;
-    benzeneWeb.finishedArray = gl.createVertexArray();
-    gl.bindVertexArray(benzeneWeb.finishedArray);
-    benzeneWeb.buffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.buffer);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 4, gl.FLOAT, false, 32, 0);
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 4, gl.FLOAT, false, 32, 16);
-    // Lit polygons: an eye position and a normal, seven floats a vertex, and their triangles.
-    benzeneWeb.litArray = gl.createVertexArray();
-    gl.bindVertexArray(benzeneWeb.litArray);
-    benzeneWeb.litBuffer = gl.createBuffer();
-    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litBuffer);
-    gl.enableVertexAttribArray(0);
-    gl.vertexAttribPointer(0, 4, gl.FLOAT, false, 28, 0);
-    gl.enableVertexAttribArray(1);
-    gl.vertexAttribPointer(1, 3, gl.FLOAT, false, 28, 16);
+        'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n',
+        ['position', 'colour']);
+    benzeneWeb.finishedArrays = benzeneWebVertexArray(gl, [4, 4]);
+    // Lit polygons: an eye position and a normal, and their triangles.
+    benzeneWeb.litArrays = benzeneWebVertexArray(gl, [4, 3]);
     benzeneWeb.litIndices = gl.createBuffer();
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, benzeneWeb.litIndices);
     gl.bindVertexArray(null);
@@ -63,33 +78,17 @@ mergeInto(LibraryManager.library, {
     benzeneWeb.litPrograms = new Map();
   },
 
-  // The one fragment shader: the interpolated colour, as smooth shading gives it.
-  $benzeneWeb__postset: 'benzeneWeb.fragmentShader = function(gl) {' +
-      'var s = gl.createShader(gl.FRAGMENT_SHADER);' +
-      'gl.shaderSource(s, "#version 300 es\\nprecision highp float;\\nin vec4 shade;\\n' +
-      'out vec4 fragment;\\nvoid main() { fragment = shade; }\\n");' +
-      'gl.compileShader(s); return s; };',
-
   // The program for one lights' state, made once; `capture` makes the one that writes each
   // vertex's clip position and colour out by transform feedback, for the comparison.
-  $benzeneWebLitProgram__deps: ['$benzeneWeb'],
+  $benzeneWebLitProgram__deps: ['$benzeneWeb', '$benzeneWebProgram'],
   $benzeneWebLitProgram: function(gl, source, capture) {
     var key = (capture ? 'capture\n' : '') + source;
     var made = benzeneWeb.litPrograms.get(key);
     if (made) return made;
-    var program = gl.createProgram();
-    var shader = gl.createShader(gl.VERTEX_SHADER);
-    gl.shaderSource(shader, source);
-    gl.compileShader(shader);
-    gl.attachShader(program, shader);
-    gl.attachShader(program, benzeneWeb.fragmentShader(gl));
-    gl.bindAttribLocation(program, 0, 'eyePosition');
-    gl.bindAttribLocation(program, 1, 'eyeNormal');
-    if (capture) gl.transformFeedbackVaryings(program, ['gl_Position', 'shade'], gl.INTERLEAVED_ATTRIBS);
-    gl.linkProgram(program);
+    var program = benzeneWebProgram(gl, source, ['eyePosition', 'eyeNormal'],
+                                    capture ? ['gl_Position', 'shade'] : null);
     if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
-      err('benzene: the lighting shader does not link: ' + gl.getShaderInfoLog(shader) +
-          gl.getProgramInfoLog(program));
+      err('benzene: the lighting shader does not link: ' + gl.getProgramInfoLog(program));
     }
     made = {program: program, uniforms: gl.getUniformLocation(program, 'u[0]')};
     benzeneWeb.litPrograms.set(key, made);
@@ -108,7 +107,7 @@ mergeInto(LibraryManager.library, {
   // program the new size through its reshape and draws one frame at once: a resized buffer holds
   // nothing until then.
   $benzeneWebResize__deps: ['$benzeneWeb', '$benzeneWebBlock', '$benzeneWebCancelFrame',
-                            '$callUserCallback'],
+                            '$benzeneWebDrawn', '$callUserCallback'],
   $benzeneWebResize: function(width, height) {
     var canvas = Module['canvas'];
     width = Math.max(1, width);
@@ -123,11 +122,11 @@ mergeInto(LibraryManager.library, {
       return;
     }
     benzeneWebCancelFrame();
-    // Before the first frame, the reshape alone: that frame is still to come.
-    var draw = !benzeneWeb.lost && !benzeneWeb.firstFrame;
+    var draw = !benzeneWeb.lost;
     callUserCallback(function() {
       _benzeneWebResize(width, height, block, 1, draw ? 1 : 0);
     });
+    if (draw) benzeneWebDrawn();
     if (benzeneWeb.lost) benzeneWeb.owed = true;
   },
 
@@ -190,6 +189,27 @@ mergeInto(LibraryManager.library, {
   $benzeneWebCancelFrame: function() {
     if (benzeneWeb.frameRequest) cancelAnimationFrame(benzeneWeb.frameRequest);
     benzeneWeb.frameRequest = 0;
+    benzeneWeb.frameTask = false;
+  },
+
+  // A frame was drawn: until the next animation frame begins, another waits for it.
+  $benzeneWebDrawn__deps: ['$benzeneWeb'],
+  $benzeneWebDrawn: function() {
+    if (benzeneWeb.drawn) return;
+    benzeneWeb.drawn = true;
+    requestAnimationFrame(function() { benzeneWeb.drawn = false; });
+  },
+
+  // Draws the frame that was asked for, unless the context is lost, which owes it.
+  $benzeneWebDrawFrame__deps: ['$benzeneWeb', '$benzeneWebDrawn', '$callUserCallback'],
+  $benzeneWebDrawFrame: function() {
+    if (benzeneWeb.lost) {
+      benzeneWeb.owed = true;
+      return;
+    }
+    if (benzeneWeb.ended) return;
+    benzeneWebDrawn();
+    callUserCallback(_benzeneWebFrame);
   },
 
   // ---- Keys: the keyboard, the page's controls and the drag all press them here --------------
@@ -232,7 +252,7 @@ mergeInto(LibraryManager.library, {
     benzeneWeb.listeners.push([target, type, handler, options]);
   },
 
-  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebWatchSize',
+  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebDrawFrame', '$benzeneWebWatchSize',
                          '$benzeneWebCssBuffer', '$benzeneWebBlock', '$benzeneWebKeyCode',
                          '$benzeneWebDeliver', '$benzeneWebListen', '$benzeneWebCancelFrame',
                          '$callUserCallback'],
@@ -258,6 +278,14 @@ mergeInto(LibraryManager.library, {
     }
     benzeneWeb.gl = gl;
     benzeneWebBuild(gl);
+    // Messages to ourselves: a task right after the present one, which no timer's clamping
+    // delays.
+    benzeneWeb.channel = new MessageChannel();
+    benzeneWeb.channel.port1.onmessage = function() {
+      if (!benzeneWeb.frameTask) return;  // cancelled
+      benzeneWeb.frameTask = false;
+      benzeneWebDrawFrame();
+    };
 
     // A GPU can be taken from the page (in the background, on a driver reset, under memory
     // pressure). Cancelling the loss is what lets the browser restore the context; meanwhile
@@ -265,14 +293,15 @@ mergeInto(LibraryManager.library, {
     benzeneWebListen(canvas, 'webglcontextlost', function(event) {
       event.preventDefault();
       benzeneWeb.lost = true;
-      if (benzeneWeb.frameRequest) benzeneWeb.owed = true;
+      if (benzeneWeb.frameRequest || benzeneWeb.frameTask) benzeneWeb.owed = true;
       benzeneWebCancelFrame();
     });
     benzeneWebListen(canvas, 'webglcontextrestored', function() {
       benzeneWeb.lost = false;
       benzeneWeb.owed = false;
       benzeneWebBuild(gl);
-      if (!benzeneWeb.ended) callUserCallback(_benzeneWebFrame);
+      benzeneWebCancelFrame();
+      benzeneWebDrawFrame();
     });
 
     // A key acts by its code alone, as on the desktop, where Ctrl turns a letter into a control
@@ -358,10 +387,8 @@ mergeInto(LibraryManager.library, {
     gl.clear(mask);
   },
 
-  benzeneWebDraw__deps: ['$benzeneWeb'],
-  benzeneWebDraw: function(primitive, vertices, count, x, y, width, height, depthTest, depthFunc) {
-    var gl = benzeneWeb.gl;
-    if (benzeneWeb.lost) return;
+  // What the subset's DrawState holds: the viewport and the depth test.
+  $benzeneWebDrawState: function(gl, x, y, width, height, depthTest, depthFunc) {
     gl.viewport(x, y, width, height);
     if (depthTest) {
       gl.enable(gl.DEPTH_TEST);
@@ -369,16 +396,23 @@ mergeInto(LibraryManager.library, {
     } else {
       gl.disable(gl.DEPTH_TEST);
     }
+  },
+
+  benzeneWebDraw__deps: ['$benzeneWeb', '$benzeneWebDrawState'],
+  benzeneWebDraw: function(primitive, vertices, count, x, y, width, height, depthTest, depthFunc) {
+    var gl = benzeneWeb.gl;
+    if (benzeneWeb.lost) return;
+    benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
     gl.useProgram(benzeneWeb.finished);
-    gl.bindVertexArray(benzeneWeb.finishedArray);
-    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.buffer);
+    gl.bindVertexArray(benzeneWeb.finishedArrays.array);
+    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.finishedArrays.buffer);
     gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * 8),
                   gl.STREAM_DRAW);
     gl.drawArrays(primitive, 0, count);
   },
 
-  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
+  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebDrawState'],
   benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, shader, uniforms,
                               uniformVectors, cullBackFaces, reference, x, y, width, height,
                               depthTest, depthFunc) {
@@ -387,19 +421,13 @@ mergeInto(LibraryManager.library, {
     var source = UTF8ToString(shader);
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
     var lit = benzeneWebLitProgram(gl, source, false);
-    gl.viewport(x, y, width, height);
-    if (depthTest) {
-      gl.enable(gl.DEPTH_TEST);
-      gl.depthFunc(depthFunc);
-    } else {
-      gl.disable(gl.DEPTH_TEST);
-    }
+    benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state.
     if (cullBackFaces) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
     gl.useProgram(lit.program);
     gl.uniform4fv(lit.uniforms, u);
-    gl.bindVertexArray(benzeneWeb.litArray);
-    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litBuffer);
+    gl.bindVertexArray(benzeneWeb.litArrays.array);
+    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litArrays.buffer);
     gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
                   gl.STREAM_DRAW);
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount),
@@ -436,46 +464,39 @@ mergeInto(LibraryManager.library, {
     gl.bindVertexArray(null);
   },
 
-  benzeneWebRequestFrame__deps: ['$benzeneWeb', '$callUserCallback'],
+  benzeneWebRequestFrame__deps: ['$benzeneWeb', '$benzeneWebDrawFrame'],
   benzeneWebRequestFrame: function() {
-    // Requests merge: one frame comes however many were made before it. While the context is
-    // lost the frame is owed, and the restore draws it.
+    // Requests merge: one frame comes however many were made before it, as GLUT redraws once
+    // it has handled the events at hand. It is drawn in the task after the one that asked for
+    // it, as soon as a desktop GLUT would, unless a frame was drawn since the last animation
+    // frame began: then at the next, so that no more frames are drawn than the screen shows.
+    // While the context is lost the frame is owed, and the restore draws it.
     if (benzeneWeb.lost) {
       benzeneWeb.owed = true;
       return;
     }
-    if (benzeneWeb.frameRequest || benzeneWeb.firstFrame) return;
-    benzeneWeb.frameRequest = requestAnimationFrame(function() {
-      benzeneWeb.frameRequest = 0;
-      if (benzeneWeb.lost) {
-        benzeneWeb.owed = true;
-        return;
-      }
-      callUserCallback(_benzeneWebFrame);
-    });
+    if (benzeneWeb.frameRequest || benzeneWeb.frameTask) return;
+    if (benzeneWeb.drawn) {
+      benzeneWeb.frameRequest = requestAnimationFrame(function() {
+        benzeneWeb.frameRequest = 0;
+        benzeneWebDrawFrame();
+      });
+    } else {
+      benzeneWeb.frameTask = true;
+      benzeneWeb.channel.port2.postMessage(0);
+    }
   },
 
   benzeneWebSwap: function() {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$runtimeKeepalivePush', '$callUserCallback'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$runtimeKeepalivePush', 'benzeneWebRequestFrame'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
-    // The first frame in a task of its own, right after this one: a message to ourselves, which
-    // no timer's clamping delays. Until it is drawn it is the frame that every request asks for.
-    benzeneWeb.firstFrame = true;
-    var channel = new MessageChannel();
-    channel.port1.onmessage = function() {
-      channel.port1.close();
-      benzeneWeb.firstFrame = false;
-      if (benzeneWeb.lost) {
-        benzeneWeb.owed = true;
-      } else if (!benzeneWeb.ended) {
-        callUserCallback(_benzeneWebFrame);
-      }
-    };
-    channel.port2.postMessage(0);
+    // The first frame that GLUT owes a window when it is first shown, in the task right after
+    // this one: the start and the frame are two tasks, each shorter than both.
+    _benzeneWebRequestFrame();
     // The event loop is the browser's: keep the runtime alive after main, as a running program.
     runtimeKeepalivePush();
     throw 'unwind';

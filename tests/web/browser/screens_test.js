@@ -88,6 +88,17 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await afterPresses(before + 1, delivered + count);
       assert.equal((await presses()) - delivered, count, JSON.stringify(key) + ' x' + count);
     }
+    // That `look`, reached from `start`, is what the keyboard's presses make: `undo` (a list of
+    // [key, presses]) brings back `start`, `redo` brings back `look`, and `undo` again leaves the
+    // page at the start.
+    async function expectKeysMake(look, start, undo, redo, what) {
+      const say = (keys) => keys.map(([k, n]) => n + ' ' + JSON.stringify(k)).join(', ');
+      for (const [key, n] of undo) await pressKeys(key, n);
+      assertIdentical(await picture(), start, what + ' undone by ' + say(undo));
+      for (const [key, n] of redo) await pressKeys(key, n);
+      assertIdentical(await picture(), look, what + ' against ' + say(redo));
+      for (const [key, n] of undo) await pressKeys(key, n);
+    }
     // Waits for presses to have been delivered, then for their frame.
     async function afterPresses(count, before) {
       await page.waitForFunction((n) => benzeneViewer.presses >= n, {timeout: patience}, before);
@@ -196,14 +207,7 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await pressKeys(' ', 1);
       const both = await picture();
       assert.equal(await page.$eval(control('o'), (b) => b.getAttribute('aria-pressed')), 'true');
-      await pressKeys('o', 1);
-      await pressKeys(' ', 1);
-      assertIdentical(await picture(), start, 'o and Space undone by their keys');
-      await pressKeys(' ', 1);
-      await pressKeys('o', 1);
-      assertIdentical(await picture(), both, 'Space and o by their keys');
-      await pressKeys(' ', 1);
-      await pressKeys('o', 1);
+      await expectKeysMake(both, start, [['o', 1], [' ', 1]], [[' ', 1], ['o', 1]], 'o then Space');
     });
 
     test('a held turning control repeats, and stops with the release', async () => {
@@ -263,15 +267,8 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await afterPresses(before + 1, first + 50);
       assert.equal((await presses()) - first, 50, 'presses for 60 pixels across and 40 down');
       assert.equal(await page.evaluate(() => window.scrollY), scrolled, 'the drag scrolled');
-      const dragged = await picture();
-      await pressKeys('ArrowDown', 20);
-      await pressKeys('ArrowRight', 30);
-      assertIdentical(await picture(), start, 'the drag undone by 20 Down and 30 Right');
-      await pressKeys('ArrowLeft', 30);
-      await pressKeys('ArrowUp', 20);
-      assertIdentical(await picture(), dragged, 'the drag against 30 Left and 20 Up');
-      await pressKeys('ArrowDown', 20);
-      await pressKeys('ArrowRight', 30);
+      await expectKeysMake(await picture(), start, [['ArrowDown', 20], ['ArrowRight', 30]],
+                           [['ArrowLeft', 30], ['ArrowUp', 20]], 'the drag');
     });
 
     // The filled looks against the Linux program's in a window of the buffer's size, the overlay
@@ -414,16 +411,18 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await pressKeys('o', 1);
     });
 
-    // Chromium raises the media query's change for a new ratio under emulation, and
-    // ResizeObserver's device-pixel box stays as it was: the page hears the change as a page
-    // zoomed or moved to another screen would make it.
+    // Headless Chromium raises no event for a new ratio alone (Emulation.setDeviceMetricsOverride
+    // with another deviceScaleFactor changes devicePixelRatio, and neither ResizeObserver nor the
+    // resolution media query hears of it); it raises the media query's change when the emulated
+    // screen's kind, mobile or not, changes with it. So the ratio changes that way, and back: the
+    // page hears it as it hears a page zoomed or moved to another screen.
     test('a change of ratio: the buffer follows, and one frame is drawn', async () => {
       const client = await page.createCDPSession();
       const {width, height, isMobile} = screen.viewport;
-      for (const ratio of [scale === 2 ? 3 : 2, scale]) {
+      for (const [ratio, mobile] of [[scale === 2 ? 3 : 2, !isMobile], [scale, isMobile]]) {
         const before = await frames();
         await client.send('Emulation.setDeviceMetricsOverride',
-                          {width, height, deviceScaleFactor: ratio, mobile: isMobile});
+                          {width, height, deviceScaleFactor: ratio, mobile});
         await page.waitForFunction((w) => document.getElementById('canvas').width === w,
                                    {timeout: patience}, cssSize * ratio);
         await expectFrames(page, before, 1, 'the ratio ' + ratio);

@@ -82,6 +82,8 @@ test('the title, the heading and the canvas', async () => {
   }));
   assert.deepEqual(canvas, {width: size, height: size, clientWidth: size, clientHeight: size,
                             focused: true});
+  // The program's message box stays hidden until the program writes in it.
+  assert.equal(await page.$eval('#output', (o) => o.hidden), true);
 });
 
 test('the first frame is the Linux build\'s start, drawn once', async () => {

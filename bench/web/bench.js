@@ -101,6 +101,8 @@ const peers = {
 
 function writePages() {
   fs.writeFileSync(path.join(served, 'benzene.sdf'), benzeneSdf());
+  // What any host serves beside its pages, which Lighthouse's SEO audit reads.
+  fs.writeFileSync(path.join(served, 'robots.txt'), 'User-agent: *\nAllow: /\n');
   for (const [id, peer] of Object.entries(peers)) {
     fs.writeFileSync(path.join(served, 'peer-' + id + '.html'),
                      '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + peer.name +
@@ -111,7 +113,7 @@ function writePages() {
 
 // ---- Serving, on loopback alone -------------------------------------------------------------
 
-const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
+const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.txt': 'text/plain',
                '.sdf': 'chemical/x-mdl-sdfile', '.wasm': 'application/wasm'};
 
 function serve() {
@@ -134,10 +136,23 @@ function serve() {
 function instrument(threshold) {
   const b = (window.__bench = {threshold, vertices: 0, lastDraw: 0, firstMolecule: null,
                                frames: [], wasmReady: null});
+  // A frame ends at the animation frame after its draw calls. The tick is asked for by a draw
+  // call alone: an animation frame asked for all the time would make every page an animating
+  // one, whose tasks wait on the compositor's frames.
+  let ticking = false;
+  const tick = () => {
+    ticking = false;
+    if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices, finished: b.finished});
+    b.vertices = 0;
+  };
   const count = (proto, name, vertices) => {
     const original = proto[name];
     if (!original) return;
     proto[name] = function(...args) {
+      if (!ticking) {
+        ticking = true;
+        requestAnimationFrame(tick);
+      }
       b.vertices += vertices(args);
       b.lastDraw = performance.now();
       if (b.firstMolecule === null && b.vertices >= b.threshold) b.firstMolecule = b.lastDraw;
@@ -190,12 +205,6 @@ function instrument(threshold) {
   };
   finishing(WebGLRenderingContext.prototype);
   finishing(WebGL2RenderingContext.prototype);
-  const tick = () => {
-    if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices, finished: b.finished});
-    b.vertices = 0;
-    requestAnimationFrame(tick);
-  };
-  requestAnimationFrame(tick);
 }
 
 const median = (xs) => {

@@ -156,7 +156,18 @@ function instrument(threshold) {
       b.vertices += vertices(args);
       b.lastDraw = performance.now();
       if (b.firstMolecule === null && b.vertices >= b.threshold) b.firstMolecule = b.lastDraw;
-      return original.apply(this, args);
+      const result = original.apply(this, args);
+      // Where asked, the GPU's part too: gl.finish() once the frame's callback is done, which
+      // returns when everything drawn is in the buffer.
+      if (b.finish && !b.finishQueued && typeof this.finish === 'function') {
+        b.finishQueued = true;
+        queueMicrotask(() => {
+          this.finish();
+          b.finishQueued = false;
+          b.finished = performance.now();
+        });
+      }
+      return result;
     };
   };
   for (const proto of [WebGLRenderingContext.prototype, WebGL2RenderingContext.prototype]) {
@@ -184,27 +195,6 @@ function instrument(threshold) {
   };
   // A key's time as the page receives it, before any listener of its own.
   addEventListener('keydown', () => { b.keyDown = performance.now(); }, true);
-  // Where asked, the GPU's part too: gl.finish() once the frame's callback is done, which
-  // returns when everything drawn is in the buffer.
-  const finishing = (proto) => {
-    for (const name of ['drawArrays', 'drawElements']) {
-      const drawn = proto[name];
-      proto[name] = function(...args) {
-        const r = drawn.apply(this, args);
-        if (b.finish && !b.finishQueued) {
-          b.finishQueued = true;
-          queueMicrotask(() => {
-            this.finish();
-            b.finishQueued = false;
-            b.finished = performance.now();
-          });
-        }
-        return r;
-      };
-    }
-  };
-  finishing(WebGLRenderingContext.prototype);
-  finishing(WebGL2RenderingContext.prototype);
 }
 
 const median = (xs) => {

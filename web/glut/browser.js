@@ -318,12 +318,6 @@ mergeInto(LibraryManager.library, {
       if (!shortcut && !/^F[0-9]/.test(event.key)) event.preventDefault();
       benzeneWebDeliver(key[0], key[1]);
     });
-    benzeneWebListen(canvas, 'pointermove', function(event) {
-      var box = canvas.getBoundingClientRect();
-      benzeneWeb.pointerX = Math.round(event.clientX - box.left);
-      benzeneWeb.pointerY = Math.round(event.clientY - box.top);
-    });
-
     // A drag turns the model as the arrows do, a degree for every two CSS pixels: to the right
     // is Left and down is Up, which carry the atoms nearest the viewer roughly with the finger.
     // What is left of a degree carries over to the next move.
@@ -339,6 +333,10 @@ mergeInto(LibraryManager.library, {
       canvas.focus({preventScroll: true});
     });
     benzeneWebListen(canvas, 'pointermove', function(event) {
+      // Where the pointer is, for the key callbacks' x and y.
+      var box = canvas.getBoundingClientRect();
+      benzeneWeb.pointerX = Math.round(event.clientX - box.left);
+      benzeneWeb.pointerY = Math.round(event.clientY - box.top);
       var drag = benzeneWeb.drag;
       if (!drag || event.pointerId !== drag.id) return;
       drag.dx += (event.clientX - drag.x) / pixelsPerDegree;

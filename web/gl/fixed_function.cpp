@@ -61,6 +61,7 @@ State initialState() {
   s.rasterValid = true;
   s.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
   s.inBeginEnd = false;
+  s.rehearsal = false;
   return s;
 }
 
@@ -217,6 +218,44 @@ namespace ffgl {
 
 void setSink(const Sink* newSink) { sink = newSink; }
 
+namespace {
+
+// What a rehearsal draws to: nothing, but for the shaders, which go on to the sink rehearsed
+// for. Its litTriangles is never called (a rehearsed batch has no vertices); it is there so
+// that the same primitives take the lit path as in the frame itself.
+const Sink* rehearsedSink = nullptr;
+void silentClear(GLbitfield /*mask*/, const float* /*colour*/, const DrawState& /*state*/) {}
+void silentPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*state*/) {}
+void silentLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
+                const DrawState& /*state*/) {}
+void silentBitmap(const Vertex& /*rasterPosition*/, const float* /*origin*/,
+                  const Vertex* /*fragments*/, int /*count*/, const DrawState& /*state*/) {}
+void silentFlush() {}
+void silentLitTriangles(const LitBatch& /*batch*/, const DrawState& /*state*/) {}
+void forwardShader(const char* vertexShader) { rehearsedSink->litShader(vertexShader); }
+const Sink silentWithShaders = {silentClear, silentPolygon,      silentLine,   silentBitmap,
+                                silentFlush, silentLitTriangles, forwardShader};
+const Sink silent = {silentClear, silentPolygon, silentLine, silentBitmap,
+                     silentFlush, nullptr,       nullptr};
+
+}  // namespace
+
+void rehearse(bool on) {
+  if (on == state.rehearsal) {
+    return;
+  }
+  flushLit();
+  state.rehearsal = on;
+  if (on) {
+    rehearsedSink = sink;
+    const bool lit = sink != nullptr && sink->litTriangles != nullptr && sink->litShader != nullptr;
+    sink = lit ? &silentWithShaders : &silent;
+  } else {
+    sink = rehearsedSink;
+    rehearsedSink = nullptr;
+  }
+}
+
 void flush() {
   flushLit();
   if (sink != nullptr) {
@@ -260,6 +299,12 @@ void ffglEnd() {
 void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   if (!state.inBeginEnd) {
     // Outside glBegin and glEnd a vertex has no effect (section 2.6.3).
+    return;
+  }
+  if (state.rehearsal) {
+    if (state.litPrimitive) {
+      litRehearsed();
+    }
     return;
   }
   if (state.litPrimitive) {

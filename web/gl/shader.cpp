@@ -39,6 +39,7 @@ struct Batch {
   int count = 0;
   unsigned last[3] = {0, 0, 0};
   GLenum mode = GL_TRIANGLE_STRIP;
+  bool rehearsed = false;  // in a rehearsal, a vertex came: the batch's shader is to be given
 };
 
 Batch batch;
@@ -228,7 +229,18 @@ void litVertex(float x, float y, float z) {
   }
 }
 
+void litRehearsed() { batch.rehearsed = true; }
+
 void flushLit() {
+  if (batch.rehearsed) {
+    batch.rehearsed = false;
+    if (sink != nullptr && sink->litShader != nullptr) {
+      std::vector<float> uniforms;  // the frame's, not a rehearsal's
+      sink->litShader(buildShader(uniforms).c_str());
+    }
+    clearBatch();
+    return;
+  }
   if (batch.indexCount == 0 || sink == nullptr || sink->litTriangles == nullptr) {
     clearBatch();
     return;

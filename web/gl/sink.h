@@ -64,6 +64,8 @@ struct Sink {
   // Where it is not null, filled polygons under lighting come here unlit, and WebGL clips and
   // culls them; the others are the subset's own work, as above.
   void (*litTriangles)(const LitBatch& batch, const DrawState& state);
+  // During a rehearsal, in place of each lit batch: the vertex shader it will be drawn with.
+  void (*litShader)(const char* vertexShader);
 };
 
 // Installs the sink that every later primitive goes to; none is installed at first.
@@ -71,6 +73,11 @@ void setSink(const Sink* sink);
 
 // Hands on all that was drawn so far: glFlush does it, and so does glutSwapBuffers.
 void flush();
+
+// While on, the program's drawing is rehearsed: every state change is followed, but no vertex is
+// processed, and each lit batch only gives the sink its shader (Sink::litShader). A sink can so
+// have the shaders of a frame made before the frame, the first one above all.
+void rehearse(bool on);
 
 // Whether each lit batch also carries the CPU path's processing of its vertices (LitBatch's
 // reference), for the comparison of a sink's lighting with the subset's own.

@@ -86,6 +86,7 @@ struct State {
   bool oddTriangle;  // in a triangle strip: whether the next triangle is an odd one
   std::vector<Processed> pending;
   bool litPrimitive;  // this primitive's polygons go to the sink unlit, for it to light them
+  bool rehearsal;     // the drawing is rehearsed: see ffgl::rehearse
   // The inverse of the model-view matrix's upper left 3x3, as adjugate and determinant, which
   // normals go through; made again after the matrix changes.
   bool normalMatrixValid;
@@ -138,6 +139,8 @@ void emitPolygon(const Processed* vertices, int count);
 bool litPathFor(GLenum mode);
 void litBegin(GLenum mode);
 void litVertex(float x, float y, float z);
+// In a rehearsal, in place of litVertex: the batch will have a shader to give.
+void litRehearsed();
 // Hands the batch on: before any state that the batch's lighting or drawing depends on
 // changes, before another primitive reaches the sink, and at a flush.
 void flushLit();

@@ -23,6 +23,7 @@ void benzeneWebDrawLit(const float* vertices, int vertexCount, const unsigned* i
                        int indexCount, const char* shader, const float* uniforms,
                        int uniformVectors, int cullBackFaces, const float* reference, int x, int y,
                        int width, int height, int depthTest, unsigned depthFunc);
+void benzeneWebPrepareLit(const char* shader);
 void benzeneWebRequestFrame();
 void benzeneWebSwap();
 void benzeneWebMainLoop();
@@ -45,6 +46,7 @@ void (*specialCallback)(int, int, int) = nullptr;
 void (*reshapeCallback)(int, int) = nullptr;
 void (*displayCallback)() = nullptr;
 bool windowOpen = false;
+bool rehearsing = false;  // the display callback is being rehearsed: nothing it draws is shown
 
 // ---- Batching for WebGL: one draw call for each run of one kind under one state --------------
 
@@ -176,7 +178,8 @@ void webLitTriangles(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
                     v.y, v.width, v.height, state.depthTest ? 1 : 0, state.depthFunc);
 }
 
-const ffgl::Sink webSink = {webClear, webPolygon, webLine, webBitmap, sendBatch, webLitTriangles};
+const ffgl::Sink webSink = {webClear,        webPolygon,          webLine, webBitmap, sendBatch,
+                            webLitTriangles, benzeneWebPrepareLit};
 
 void endOfProgram() {
   // The program is ending (Esc, or a failure): no key or frame may reach it any more.
@@ -217,6 +220,23 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int
 // path's processing of its vertices too, while `on`.
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebCompare(int on) {
   ffgl::compareWithCpuPath(on != 0);
+}
+
+// The program's drawing rehearsed, before the first frame that a new WebGL context draws: nothing
+// is drawn, but the lit programs that the frame will use are made, for the page to ask for
+// their link status while the GPU has little else to do. The first use of a program waits for
+// its compiling and linking; asking now keeps that wait out of the frame's task, and the
+// rehearsal costs little, as no vertex is processed. GLUT may call a display callback whenever
+// the window needs it.
+extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
+  if (displayCallback == nullptr) {
+    return;
+  }
+  rehearsing = true;
+  ffgl::rehearse(true);
+  displayCallback();
+  ffgl::rehearse(false);
+  rehearsing = false;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebFrame() {
@@ -265,7 +285,7 @@ void glutReshapeFunc(void (*callback)(int, int)) { reshapeCallback = callback; }
 void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
 
 void glutPostRedisplay() {
-  if (windowOpen) {
+  if (windowOpen && !rehearsing) {
     benzeneWebRequestFrame();
   }
 }
@@ -273,7 +293,9 @@ void glutPostRedisplay() {
 void glutSwapBuffers() {
   // WebGL shows the drawing buffer once the frame's task ends; everything must be in it by then.
   ffgl::flush();
-  benzeneWebSwap();
+  if (!rehearsing) {
+    benzeneWebSwap();
+  }
 }
 
 void glutMainLoop() {
@@ -283,6 +305,7 @@ void glutMainLoop() {
   if (reshapeCallback != nullptr) {
     reshapeCallback(windowWidth, windowHeight);
   }
+  benzeneWebRehearse();
   // Returns to the browser for good; the first frame, keys and frames come back in through
   // callbacks.
   benzeneWebMainLoop();

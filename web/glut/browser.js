@@ -13,6 +13,7 @@ mergeInto(LibraryManager.library, {
     frameRequest: 0,   // the animation frame that will draw the frame asked for
     frameTask: false,  // or the task that will, when no frame was drawn in this animation frame
     drawn: false,      // a frame was drawn since the last animation frame began
+    shown: false,      // a frame has been drawn since the start
     channel: null,     // the page's messages to itself, the tasks that draw frames
     listeners: [],     // [target, type, handler], taken away when the program ends
     pointerX: 0,
@@ -87,12 +88,41 @@ mergeInto(LibraryManager.library, {
     if (made) return made;
     var program = benzeneWebProgram(gl, source, ['eyePosition', 'eyeNormal'],
                                     capture ? ['gl_Position', 'shade'] : null);
-    if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
-      err('benzene: the lighting shader does not link: ' + gl.getProgramInfoLog(program));
-    }
-    made = {program: program, uniforms: gl.getUniformLocation(program, 'u[0]')};
+    made = {program: program, uniforms: null, checked: false};
     benzeneWeb.litPrograms.set(key, made);
     return made;
+  },
+
+  // Asks for a lit program's link status and its uniforms' location, once: the first time waits
+  // for the GPU to have compiled and linked it.
+  $benzeneWebCheckLit: function(gl, made) {
+    if (made.checked) return;
+    made.checked = true;
+    if (!gl.getProgramParameter(made.program, gl.LINK_STATUS) && !gl.isContextLost()) {
+      err('benzene: the lighting shader does not link: ' + gl.getProgramInfoLog(made.program));
+    }
+    made.uniforms = gl.getUniformLocation(made.program, 'u[0]');
+  },
+
+  // After the context's building and the rehearsal of the first frame: every program made so far
+  // asked for at once, while the GPU has just made them and has little else to do. The first
+  // use of a program waits for its compiling and linking, and the first frame then waits for
+  // nothing. They are compiled side by side.
+  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLit'],
+  $benzeneWebCheckPrograms: function(gl) {
+    if (!gl.getProgramParameter(benzeneWeb.finished, gl.LINK_STATUS) && !gl.isContextLost()) {
+      err('benzene: the drawing shader does not link: ' +
+          gl.getProgramInfoLog(benzeneWeb.finished));
+    }
+    benzeneWeb.litPrograms.forEach(function(made) { benzeneWebCheckLit(gl, made); });
+  },
+
+  // The rehearsal of the program's drawing (benzeneWebRehearse) names the shaders of the frame
+  // to come: made now, and asked for before the frame.
+  benzeneWebPrepareLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
+  benzeneWebPrepareLit: function(shader) {
+    if (benzeneWeb.lost) return;
+    benzeneWebLitProgram(benzeneWeb.gl, UTF8ToString(shader), false);
   },
 
   // ---- The drawing buffer: one pixel of it for each device pixel ----------------------------
@@ -119,6 +149,12 @@ mergeInto(LibraryManager.library, {
     benzeneWeb.block = block;
     if (!benzeneWeb.running || benzeneWeb.ended) {
       _benzeneWebResize(width, height, block, 0, 0);
+      return;
+    }
+    // Before the first frame the buffer holds nothing to lose, and the first frame, already
+    // due, is drawn at the new size in a task of its own.
+    if (!benzeneWeb.shown && (benzeneWeb.frameTask || benzeneWeb.frameRequest)) {
+      callUserCallback(function() { _benzeneWebResize(width, height, block, 1, 0); });
       return;
     }
     benzeneWebCancelFrame();
@@ -195,6 +231,7 @@ mergeInto(LibraryManager.library, {
   // A frame was drawn: until the next animation frame begins, another waits for it.
   $benzeneWebDrawn__deps: ['$benzeneWeb'],
   $benzeneWebDrawn: function() {
+    benzeneWeb.shown = true;
     if (benzeneWeb.drawn) return;
     benzeneWeb.drawn = true;
     requestAnimationFrame(function() { benzeneWeb.drawn = false; });
@@ -252,7 +289,8 @@ mergeInto(LibraryManager.library, {
     benzeneWeb.listeners.push([target, type, handler, options]);
   },
 
-  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebDrawFrame', '$benzeneWebWatchSize',
+  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebDrawFrame',
+                         '$benzeneWebCheckPrograms', 'benzeneWebRequestFrame', '$benzeneWebWatchSize',
                          '$benzeneWebCssBuffer', '$benzeneWebBlock', '$benzeneWebKeyCode',
                          '$benzeneWebDeliver', '$benzeneWebListen', '$benzeneWebCancelFrame',
                          '$callUserCallback'],
@@ -301,7 +339,11 @@ mergeInto(LibraryManager.library, {
       benzeneWeb.owed = false;
       benzeneWebBuild(gl);
       benzeneWebCancelFrame();
-      benzeneWebDrawFrame();
+      if (!benzeneWeb.running) return;
+      // As at the start: the programs made and asked for, and the frame in the next task.
+      callUserCallback(_benzeneWebRehearse);
+      benzeneWebCheckPrograms(gl);
+      _benzeneWebRequestFrame();
     });
 
     // A key acts by its code alone, as on the desktop, where Ctrl turns a letter into a control
@@ -410,7 +452,8 @@ mergeInto(LibraryManager.library, {
     gl.drawArrays(primitive, 0, count);
   },
 
-  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebDrawState'],
+  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebCheckLit',
+                            '$benzeneWebDrawState'],
   benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, shader, uniforms,
                               uniformVectors, cullBackFaces, reference, x, y, width, height,
                               depthTest, depthFunc) {
@@ -419,6 +462,7 @@ mergeInto(LibraryManager.library, {
     var source = UTF8ToString(shader);
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
     var lit = benzeneWebLitProgram(gl, source, false);
+    benzeneWebCheckLit(gl, lit);
     benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state.
     if (cullBackFaces) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
@@ -435,6 +479,7 @@ mergeInto(LibraryManager.library, {
       // The comparison: the same vertices through the same shader, their outputs captured, beside
       // what the subset's CPU path made of them.
       var capture = benzeneWebLitProgram(gl, source, true);
+      benzeneWebCheckLit(gl, capture);
       gl.useProgram(capture.program);
       gl.uniform4fv(capture.uniforms, u);
       var out = gl.createBuffer();
@@ -489,9 +534,12 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$runtimeKeepalivePush', 'benzeneWebRequestFrame'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms', '$runtimeKeepalivePush',
+                             'benzeneWebRequestFrame'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
+    // The programs that the rehearsal made, while the GPU has little else to do.
+    if (!benzeneWeb.lost) benzeneWebCheckPrograms(benzeneWeb.gl);
     // The first frame that GLUT owes a window when it is first shown, in the task right after
     // this one: the start and the frame are two tasks, each shorter than both.
     _benzeneWebRequestFrame();

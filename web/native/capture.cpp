@@ -78,8 +78,8 @@ void recordBitmap(const ffgl::Vertex& raster, const float* /*origin*/,
 void recordFlush() {}
 
 // No lit triangles: every primitive takes the subset's own path, which is what is compared.
-const ffgl::Sink recorder = {recordClear,  recordPolygon, recordLine,
-                             recordBitmap, recordFlush,   nullptr};
+const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitmap,
+                             recordFlush, nullptr,       nullptr};
 
 struct NamedKey {
   const char* name;

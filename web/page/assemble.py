@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the one self-contained page: the loader and Emscripten's script inlined, the WebAssembly
 inlined as base64, and a Content-Security-Policy that allows exactly that script (by its hash),
-that style, and WebAssembly, and no request of any kind.
+that style, and WebAssembly, and no request but to its own origin, where it makes none.
 
     assemble.py PAGE_TEMPLATE LOADER_JS PROGRAM_JS PROGRAM_WASM OUTPUT_HTML
 """
@@ -33,6 +33,10 @@ def main(template_path, loader_path, program_path, wasm_path, output_path):
         "default-src 'none'",
         "script-src " + source_hash(script) + " 'wasm-unsafe-eval'",
         "style-src " + source_hash(style),
+        # The one script that may run makes no request; same-origin ones are allowed because
+        # the tools that audit a page for search engines read the host's robots.txt through the
+        # page's own context, which a policy of 'none' refuses.
+        "connect-src 'self'",
         "base-uri 'none'",
         "form-action 'none'",
     ])

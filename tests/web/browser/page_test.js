@@ -195,6 +195,71 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
   assert.equal(await frames(), before);
 });
 
+// The first use of a WebGL program waits for the GPU to have compiled and linked it, and a
+// question about one (its link status, a uniform's location) waits for the GPU to reach it,
+// however busy it is with the page's first pictures. The frame that a new context first draws,
+// at the start and after a restore, must find its programs made and asked for already, in an
+// earlier run of script: in the run that draws it, no program is linked or asked about. A "run"
+// is one stretch of script from the event loop; each WebGL call is logged with its run.
+function logProgramCalls() {
+  const log = [];
+  window.__programCalls = log;
+  let run = 0, inRun = false;
+  const P = WebGL2RenderingContext.prototype;
+  for (const name of ['linkProgram', 'getProgramParameter', 'getUniformLocation',
+                      'drawArrays', 'drawElements']) {
+    const call = P[name];
+    P[name] = function(...args) {
+      if (!inRun) {
+        inRun = true;
+        ++run;
+        queueMicrotask(() => { inRun = false; });
+      }
+      log.push([run, name]);
+      return call.apply(this, args);
+    };
+  }
+}
+
+test('the first frame of a context waits for no shader', async () => {
+  const watched = await browser.newPage();
+  try {
+    await watched.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
+    await watched.evaluateOnNewDocument(logProgramCalls);
+    await watched.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await watched.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+    // The calls of the run that drew the first frame after `from` in the log.
+    const firstFrame = (from) => watched.evaluate((from) => {
+      const log = window.__programCalls.slice(from);
+      const draw = log.find(([, name]) => name.startsWith('draw'));
+      return {count: window.__programCalls.length,
+              calls: draw ? log.filter(([run]) => run === draw[0]).map(([, name]) => name) : null};
+    }, from);
+    const start = await firstFrame(0);
+    assert.ok(start.calls, 'the first frame drew nothing');
+    assert.ok(start.calls.includes('drawElements'), 'the first frame drew no lit polygon');
+    assert.deepEqual(start.calls.filter((name) => !name.startsWith('draw')), [],
+                     'the first frame\'s run waits for a program');
+
+    const before = await shared.frames(watched);
+    await watched.evaluate(() => new Promise((resolve) => {
+      const canvas = document.getElementById('canvas');
+      canvas.addEventListener('webglcontextlost', () => resolve(), {once: true});
+      window.__lose = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+      window.__lose.loseContext();
+    }));
+    await watched.evaluate(() => window.__lose.restoreContext());
+    await shared.expectFrames(watched, before, 1, 'the restore');
+    const restored = await firstFrame(start.count);
+    assert.ok(restored.calls && restored.calls.includes('drawElements'),
+              'the restore drew no lit polygon');
+    assert.deepEqual(restored.calls.filter((name) => !name.startsWith('draw')), [],
+                     'the restored context\'s first frame waits for a program');
+  } finally {
+    await watched.close();
+  }
+});
+
 test('no request but the page itself, and no error on the console', async () => {
   assert.deepEqual([...new Set(requests)], [pageUrl]);
   assert.deepEqual(consoleErrors, []);

@@ -1,0 +1,121 @@
+// A rehearsal of the drawing through the browser's OpenGL subset: the browser draws nothing of
+// it and learns from it the shaders of the frame to come. Nothing may reach the sink but those
+// shaders, each exactly the one that the frame's lit batch then comes with, and the frame after
+// it must be the frame drawn without one.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "gl/sink.h"
+#include "web_gl.h"
+
+namespace {
+
+// What the sink was given, one entry a call: its kind, and for lit batches the shader.
+std::vector<std::string> calls;
+std::vector<float> litVertices;  // the lit batches' vertices, one after the other
+
+void onClear(GLbitfield /*mask*/, const float* /*colour*/, const ffgl::DrawState& /*state*/) {
+  calls.emplace_back("clear");
+}
+void onPolygon(const ffgl::Vertex* /*vertices*/, int /*count*/, const ffgl::DrawState& /*state*/) {
+  calls.emplace_back("polygon");
+}
+void onLine(const ffgl::Vertex& /*from*/, const ffgl::Vertex& /*to*/, ffgl::LineKind /*kind*/,
+            const ffgl::DrawState& /*state*/) {
+  calls.emplace_back("line");
+}
+void onBitmap(const ffgl::Vertex& /*raster*/, const float* /*origin*/,
+              const ffgl::Vertex* /*fragments*/, int /*count*/, const ffgl::DrawState& /*state*/) {
+  calls.emplace_back("bitmap");
+}
+void onFlush() { calls.emplace_back("flush"); }
+void onLitTriangles(const ffgl::LitBatch& batch, const ffgl::DrawState& /*state*/) {
+  calls.push_back(std::string("lit ") + batch.vertexShader);
+  litVertices.insert(litVertices.end(), batch.vertices,
+                     batch.vertices + batch.vertexCount * ffgl::litVertexFloats);
+}
+void onLitShader(const char* shader) { calls.push_back(std::string("shader ") + shader); }
+
+const ffgl::Sink recording = {onClear, onPolygon,      onLine,     onBitmap,
+                              onFlush, onLitTriangles, onLitShader};
+
+void strip(float z) {
+  ffglBegin(GL_TRIANGLE_STRIP);
+  ffglNormal3f(0.0f, 0.0f, 1.0f);
+  ffglVertex3f(-0.5f, -0.5f, z);
+  ffglVertex3f(0.5f, -0.5f, z);
+  ffglVertex3f(-0.5f, 0.5f, z);
+  ffglVertex3f(0.5f, 0.5f, z);
+  ffglEnd();
+}
+
+// A frame of what the viewer's frame holds: a clear, unlit lines, a bitmap, and lit strips
+// under two states of the lights, each change of state starting a batch.
+void frame() {
+  const GLfloat position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+  const GLubyte glyph[2] = {0xff, 0x81};
+  ffglViewport(0, 0, 300, 300);
+  ffglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  ffglEnable(GL_DEPTH_TEST);
+  ffglDisable(GL_LIGHTING);
+  ffglBegin(GL_LINES);
+  ffglVertex3f(0.0f, 0.0f, 0.0f);
+  ffglVertex3f(0.5f, 0.0f, 0.0f);
+  ffglEnd();
+  ffglRasterPos3f(0.5f, 0.0f, 0.0f);
+  ffglBitmap(8, 2, 0.0f, 0.0f, 8.0f, 0.0f, glyph);
+  ffglEnable(GL_LIGHTING);
+  ffglEnable(GL_LIGHT0);
+  strip(0.0f);
+  strip(-0.25f);
+  ffglLightfv(GL_LIGHT1, GL_POSITION, position);
+  ffglEnable(GL_LIGHT1);
+  strip(-0.5f);
+  ffglDisable(GL_LIGHT1);
+  ffglDisable(GL_LIGHT0);
+  ffglDisable(GL_LIGHTING);
+  ffglFlush();
+}
+
+// The shaders that the lit batches came with, in their order.
+std::vector<std::string> litShaders(const std::vector<std::string>& given, const char* prefix) {
+  std::vector<std::string> shaders;
+  const std::string p(prefix);
+  for (const std::string& call : given) {
+    if (call.compare(0, p.size(), p) == 0) {
+      shaders.push_back(call.substr(p.size()));
+    }
+  }
+  return shaders;
+}
+
+TEST(SubsetRehearsal, GivesTheFramesShadersAndNothingElse) {
+  ffgl::setSink(&recording);
+  calls.clear();
+  litVertices.clear();
+  frame();
+  const std::vector<std::string> drawn = calls;
+  const std::vector<float> drawnVertices = litVertices;
+  const std::vector<std::string> shaders = litShaders(drawn, "lit ");
+  ASSERT_EQ(shaders.size(), 2u) << "two states of the lights, two lit batches";
+  EXPECT_NE(shaders[0], shaders[1]);
+
+  calls.clear();
+  ffgl::rehearse(true);
+  frame();
+  ffgl::rehearse(false);
+  EXPECT_EQ(litShaders(calls, "shader "), shaders);
+  EXPECT_EQ(calls.size(), shaders.size()) << "a rehearsal drew something";
+
+  // The frame after the rehearsal is the frame without it, call for call and vertex for vertex.
+  calls.clear();
+  litVertices.clear();
+  frame();
+  EXPECT_EQ(calls, drawn);
+  EXPECT_EQ(litVertices, drawnVertices);
+  ffgl::setSink(nullptr);
+}
+
+}  // namespace

@@ -55,7 +55,8 @@ void strip(float z) {
 // under two states of the lights, each change of state starting a batch.
 void frame() {
   const GLfloat position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
-  const GLubyte glyph[2] = {0xff, 0x81};
+  // Two rows of eight bits, each padded to the unpack alignment's four bytes.
+  const GLubyte glyph[8] = {0xff, 0, 0, 0, 0x81, 0, 0, 0};
   ffglViewport(0, 0, 300, 300);
   ffglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   ffglEnable(GL_DEPTH_TEST);

@@ -222,12 +222,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebCompare(int on) {
   ffgl::compareWithCpuPath(on != 0);
 }
 
-// The program's drawing rehearsed, before the first frame that a new WebGL context draws: nothing
-// is drawn, but the lit programs that the frame will use are made, for the page to ask for
-// their link status while the GPU has little else to do. The first use of a program waits for
-// its compiling and linking; asking now keeps that wait out of the frame's task, and the
-// rehearsal costs little, as no vertex is processed. GLUT may call a display callback whenever
-// the window needs it.
+// The program's drawing rehearsed, before the first frame that a new WebGL context draws:
+// nothing is drawn, but the lit programs that the frame will use are made, for the page to ask
+// for their link status while the GPU has little else to do. The first use of a program waits
+// for its compiling and linking; asking now keeps that wait out of the frame's task, and the
+// rehearsal costs a fraction of the frame, as no vertex is processed. GLUT may call a display
+// callback whenever the window needs it.
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
   if (displayCallback == nullptr) {
     return;

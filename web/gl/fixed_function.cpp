@@ -220,10 +220,11 @@ void setSink(const Sink* newSink) { sink = newSink; }
 
 namespace {
 
-// What a rehearsal draws to: nothing, but for the shaders, which go on to the sink rehearsed
-// for. Its litTriangles is never called (a rehearsed batch has no vertices); it is there so
-// that the same primitives take the lit path as in the frame itself.
+// What a rehearsal draws to: the sink rehearsed for, with everything that would draw silenced.
+// Its litTriangles stays, so that the same primitives take the lit path as in the frame itself,
+// but is never called: a rehearsed batch has no vertices, and gives only its shader.
 const Sink* rehearsedSink = nullptr;
+Sink rehearsalSink{};
 void silentClear(GLbitfield /*mask*/, const float* /*colour*/, const DrawState& /*state*/) {}
 void silentPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*state*/) {}
 void silentLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
@@ -231,12 +232,6 @@ void silentLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
 void silentBitmap(const Vertex& /*rasterPosition*/, const float* /*origin*/,
                   const Vertex* /*fragments*/, int /*count*/, const DrawState& /*state*/) {}
 void silentFlush() {}
-void silentLitTriangles(const LitBatch& /*batch*/, const DrawState& /*state*/) {}
-void forwardShader(const char* vertexShader) { rehearsedSink->litShader(vertexShader); }
-const Sink silentWithShaders = {silentClear, silentPolygon,      silentLine,   silentBitmap,
-                                silentFlush, silentLitTriangles, forwardShader};
-const Sink silent = {silentClear, silentPolygon, silentLine, silentBitmap,
-                     silentFlush, nullptr,       nullptr};
 
 }  // namespace
 
@@ -248,8 +243,13 @@ void rehearse(bool on) {
   state.rehearsal = on;
   if (on) {
     rehearsedSink = sink;
-    const bool lit = sink != nullptr && sink->litTriangles != nullptr && sink->litShader != nullptr;
-    sink = lit ? &silentWithShaders : &silent;
+    rehearsalSink = sink != nullptr ? *sink : Sink{};
+    rehearsalSink.clear = silentClear;
+    rehearsalSink.polygon = silentPolygon;
+    rehearsalSink.line = silentLine;
+    rehearsalSink.bitmap = silentBitmap;
+    rehearsalSink.flush = silentFlush;
+    sink = &rehearsalSink;
   } else {
     sink = rehearsedSink;
     rehearsedSink = nullptr;

@@ -93,27 +93,38 @@ mergeInto(LibraryManager.library, {
     return made;
   },
 
-  // Asks for a lit program's link status and its uniforms' location, once: the first time waits
-  // for the GPU to have compiled and linked it.
+  // Asks for a program's link status, and says so when it did not link: the first question
+  // about a program waits for the GPU to have compiled and linked it.
+  $benzeneWebCheckLinked: function(gl, program, what) {
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
+      err('benzene: the ' + what + ' shader does not link: ' + gl.getProgramInfoLog(program));
+    }
+  },
+
+  // A lit program's link status and its uniforms' location, asked for once.
+  $benzeneWebCheckLit__deps: ['$benzeneWebCheckLinked'],
   $benzeneWebCheckLit: function(gl, made) {
     if (made.checked) return;
     made.checked = true;
-    if (!gl.getProgramParameter(made.program, gl.LINK_STATUS) && !gl.isContextLost()) {
-      err('benzene: the lighting shader does not link: ' + gl.getProgramInfoLog(made.program));
-    }
+    benzeneWebCheckLinked(gl, made.program, 'lighting');
     made.uniforms = gl.getUniformLocation(made.program, 'u[0]');
+  },
+
+  // Makes a lit program current with the uniforms `u`.
+  $benzeneWebUseLit__deps: ['$benzeneWebCheckLit'],
+  $benzeneWebUseLit: function(gl, made, u) {
+    benzeneWebCheckLit(gl, made);
+    gl.useProgram(made.program);
+    gl.uniform4fv(made.uniforms, u);
   },
 
   // After the context's building and the rehearsal of the first frame: every program made so far
   // asked for at once, while the GPU has just made them and has little else to do. The first
   // use of a program waits for its compiling and linking, and the first frame then waits for
   // nothing. They are compiled side by side.
-  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLit'],
+  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLinked', '$benzeneWebCheckLit'],
   $benzeneWebCheckPrograms: function(gl) {
-    if (!gl.getProgramParameter(benzeneWeb.finished, gl.LINK_STATUS) && !gl.isContextLost()) {
-      err('benzene: the drawing shader does not link: ' +
-          gl.getProgramInfoLog(benzeneWeb.finished));
-    }
+    benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
     benzeneWeb.litPrograms.forEach(function(made) { benzeneWebCheckLit(gl, made); });
   },
 
@@ -452,7 +463,7 @@ mergeInto(LibraryManager.library, {
     gl.drawArrays(primitive, 0, count);
   },
 
-  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebCheckLit',
+  benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebUseLit',
                             '$benzeneWebDrawState'],
   benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, shader, uniforms,
                               uniformVectors, cullBackFaces, reference, x, y, width, height,
@@ -462,12 +473,10 @@ mergeInto(LibraryManager.library, {
     var source = UTF8ToString(shader);
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
     var lit = benzeneWebLitProgram(gl, source, false);
-    benzeneWebCheckLit(gl, lit);
     benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state.
     if (cullBackFaces) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
-    gl.useProgram(lit.program);
-    gl.uniform4fv(lit.uniforms, u);
+    benzeneWebUseLit(gl, lit, u);
     gl.bindVertexArray(benzeneWeb.litArrays.array);
     gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litArrays.buffer);
     gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
@@ -478,10 +487,7 @@ mergeInto(LibraryManager.library, {
     if (reference) {
       // The comparison: the same vertices through the same shader, their outputs captured, beside
       // what the subset's CPU path made of them.
-      var capture = benzeneWebLitProgram(gl, source, true);
-      benzeneWebCheckLit(gl, capture);
-      gl.useProgram(capture.program);
-      gl.uniform4fv(capture.uniforms, u);
+      benzeneWebUseLit(gl, benzeneWebLitProgram(gl, source, true), u);
       var out = gl.createBuffer();
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
       gl.bufferData(gl.TRANSFORM_FEEDBACK_BUFFER, vertexCount * 32, gl.STREAM_READ);

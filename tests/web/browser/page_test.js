@@ -242,13 +242,8 @@ test('the first frame of a context waits for no shader', async () => {
                      'the first frame\'s run waits for a program');
 
     const before = await shared.frames(watched);
-    await watched.evaluate(() => new Promise((resolve) => {
-      const canvas = document.getElementById('canvas');
-      canvas.addEventListener('webglcontextlost', () => resolve(), {once: true});
-      window.__lose = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
-      window.__lose.loseContext();
-    }));
-    await watched.evaluate(() => window.__lose.restoreContext());
+    await shared.loseContext(watched);
+    await shared.restoreContext(watched);
     await shared.expectFrames(watched, before, 1, 'the restore');
     const restored = await firstFrame(start.count);
     assert.ok(restored.calls && restored.calls.includes('drawElements'),

@@ -199,6 +199,19 @@ async function expectFrames(page, before, count, what) {
 }
 
 // The canvas as the screen shows it, in device pixels.
+// Takes the canvas's WebGL context away, as a browser does, and waits until the page has heard
+// it; restoreContext(page) gives it back.
+async function loseContext(page) {
+  await page.evaluate(() => new Promise((resolve) => {
+    const canvas = document.getElementById('canvas');
+    canvas.addEventListener('webglcontextlost', () => resolve(), {once: true});
+    window.__lose = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
+    window.__lose.loseContext();
+  }));
+}
+
+async function restoreContext(page) { await page.evaluate(() => window.__lose.restoreContext()); }
+
 async function canvasPicture(page) {
   const box = await page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
@@ -258,5 +271,5 @@ function labelBox(axis, size) {
 module.exports = {
   pageUrl, pagePath, patience, launch, readPpm, linuxPicture, pngToPicture, keepPicture, pixel,
   unmatchedPixels, withoutLonePixels, samePicture, assertSamePicture, assertIdentical, frames,
-  settle, expectFrames, canvasPicture, project, axes, isOverlayColour, sameColour, labelBox,
+  settle, expectFrames, loseContext, restoreContext, canvasPicture, project, axes, isOverlayColour, sameColour, labelBox,
 };

@@ -395,17 +395,12 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await pressKeys('o', 1);
       const alternating = await picture();
       await pressKeys('o', 1);
-      await page.evaluate(() => new Promise((resolve) => {
-        const canvas = document.getElementById('canvas');
-        canvas.addEventListener('webglcontextlost', () => resolve(), {once: true});
-        window.__lose = canvas.getContext('webgl2').getExtension('WEBGL_lose_context');
-        window.__lose.loseContext();
-      }));
+      await shared.loseContext(page);
       const before = await frames();
       await page.keyboard.press('o');
       await settle();
       assert.equal(await frames(), before, 'a frame while the context is lost');
-      await page.evaluate(() => window.__lose.restoreContext());
+      await shared.restoreContext(page);
       await expectFrames(page, before, 1, 'the restore');
       assertIdentical(await picture(), alternating, 'the restored context, after o while lost');
       await pressKeys('o', 1);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "subset.h"
@@ -27,11 +28,35 @@ constexpr int sceneVector = 4;
 constexpr int firstLightVector = 5;
 constexpr int vectorsPerLight = 5;  // position; ambient; diffuse; spot axis, cut-off; attenuation
 
+// Storage that only grows, its new elements left unset: every element in use is written before
+// the batch is handed on, and zero-filling the first frame's 2.6 MB would cost that frame
+// milliseconds.
+template <typename T>
+struct Storage {
+  std::unique_ptr<T[]> elements;
+  std::size_t capacity = 0;
+};
+
+// Where `more` elements go after the first `used`, which are kept; the storage grows to at least
+// `first` elements.
+template <typename T>
+T* makeRoom(Storage<T>& storage, std::size_t used, std::size_t more, std::size_t first) {
+  const std::size_t needed = used + more;
+  if (needed > storage.capacity) {
+    const std::size_t capacity = std::max({needed, storage.capacity * 2, first});
+    std::unique_ptr<T[]> grown(new T[capacity]);
+    std::copy(storage.elements.get(), storage.elements.get() + used, grown.get());
+    storage.elements = std::move(grown);
+    storage.capacity = capacity;
+  }
+  return storage.elements.get() + used;
+}
+
 // Vertices and indices are written in place into storage that only grows: a frame hands on some
 // 40,000 vertices, and this is the one loop of the subset that runs for each of them.
 struct Batch {
-  std::vector<float> vertices;  // storage: vertexCount * litVertexFloats of it are in use
-  std::vector<unsigned> indices;
+  Storage<float> vertices;  // vertexCount * litVertexFloats of it are in use
+  Storage<unsigned> indices;
   std::size_t vertexCount = 0, indexCount = 0;
   std::vector<float> reference;
   bool referenceOn = false;
@@ -47,10 +72,7 @@ Batch batch;
 constexpr std::size_t firstCapacity = 1 << 16;  // vertices: the model's in one batch
 
 void appendTriangle(unsigned a, unsigned b, unsigned c) {
-  if (batch.indexCount + 3 > batch.indices.size()) {
-    batch.indices.resize(std::max(batch.indices.size() * 2, 3 * firstCapacity));
-  }
-  unsigned* out = &batch.indices[batch.indexCount];
+  unsigned* out = makeRoom(batch.indices, batch.indexCount, 3, 3 * firstCapacity);
   out[0] = a;
   out[1] = b;
   out[2] = c;
@@ -184,10 +206,8 @@ void litBegin(GLenum mode) {
 
 void litVertex(float x, float y, float z) {
   const auto index = static_cast<unsigned>(batch.vertexCount);
-  if ((batch.vertexCount + 1) * litVertexFloats > batch.vertices.size()) {
-    batch.vertices.resize(std::max(batch.vertices.size() * 2, litVertexFloats * firstCapacity));
-  }
-  float* out = &batch.vertices[batch.vertexCount * litVertexFloats];
+  float* out = makeRoom(batch.vertices, batch.vertexCount * litVertexFloats, litVertexFloats,
+                        litVertexFloats * firstCapacity);
   ++batch.vertexCount;
   const float* m = state.modelview.top().m;
   for (int row = 0; row < 4; ++row) {
@@ -249,9 +269,9 @@ void flushLit() {
   static std::string shader;
   shader = buildShader(uniforms);
   ffgl::LitBatch lit{};
-  lit.vertices = batch.vertices.data();
+  lit.vertices = batch.vertices.elements.get();
   lit.vertexCount = static_cast<int>(batch.vertexCount);
-  lit.indices = batch.indices.data();
+  lit.indices = batch.indices.elements.get();
   lit.indexCount = static_cast<int>(batch.indexCount);
   lit.vertexShader = shader.c_str();
   lit.uniforms = uniforms.data();

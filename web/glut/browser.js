@@ -24,6 +24,57 @@ mergeInto(LibraryManager.library, {
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
 
+  // The context is made in a task of its own, posted as this script runs: the GPU process makes
+  // it, and compiles the drawing program, while the WebAssembly compiles, and the program's
+  // start, whenever it comes, finds it made. glutCreateWindow makes it if the task has not run.
+  $benzeneWeb__postset: 'benzeneWebSoon(function() { benzeneWebContext(Module["canvas"]); });',
+  $benzeneWeb__deps: ['$benzeneWebSoon', '$benzeneWebContext'],
+
+  // Runs `f` in a task right after the present one, which no timer's clamping delays.
+  $benzeneWebSoon: function(f) {
+    var channel = new MessageChannel();
+    channel.port1.onmessage = function() {
+      channel.port1.close();
+      f();
+    };
+    channel.port2.postMessage(0);
+  },
+
+  // The canvas's WebGL 2 context, made once with what the program asks GLUT for: RGB with a
+  // depth buffer, no multisampling, which fixed-function OpenGL would not do unasked either.
+  // Null where the browser has no WebGL 2.
+  $benzeneWebContext__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebListen',
+                             '$benzeneWebCancelFrame', '$benzeneWebDrawFrame', '$callUserCallback'],
+  $benzeneWebContext: function(canvas) {
+    if (benzeneWeb.gl || benzeneWeb.ended || !canvas) return benzeneWeb.gl;
+    var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
+                                          antialias: false, premultipliedAlpha: false});
+    if (!gl) return null;
+    benzeneWeb.gl = gl;
+    benzeneWebBuild(gl);
+    // A GPU can be taken from the page (in the background, on a driver reset, under memory
+    // pressure), from the moment the context is made. Cancelling the loss is what lets the
+    // browser restore the context; meanwhile keys still change the view, and the restore draws
+    // the view as it is then.
+    benzeneWebListen(canvas, 'webglcontextlost', function(event) {
+      event.preventDefault();
+      benzeneWeb.lost = true;
+      if (benzeneWeb.frameRequest || benzeneWeb.frameTask) benzeneWeb.owed = true;
+      benzeneWebCancelFrame();
+    });
+    benzeneWebListen(canvas, 'webglcontextrestored', function() {
+      benzeneWeb.lost = false;
+      benzeneWeb.owed = false;
+      benzeneWebBuild(gl);
+      benzeneWebCancelFrame();
+      if (!benzeneWeb.running) return;
+      // As at the start: the frame's programs made, and the frame at once.
+      callUserCallback(_benzeneWebRehearse);
+      benzeneWebDrawFrame();
+    });
+    return gl;
+  },
+
   // A program of `vertexSource` and the one fragment shader (the interpolated colour, as smooth
   // shading gives it), its inputs at locations 0 and 1; `captured` are the outputs that
   // transform feedback writes out. Linked, not waited for: the GPU process compiles it while
@@ -69,6 +120,7 @@ mergeInto(LibraryManager.library, {
         'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
         'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n',
         ['position', 'colour']);
+    benzeneWeb.finishedChecked = false;
     benzeneWeb.finishedArrays = benzeneWebVertexArray(gl, [4, 4]);
     // Lit polygons: an eye position and a normal, and their triangles.
     benzeneWeb.litArrays = benzeneWebVertexArray(gl, [4, 3]);
@@ -118,18 +170,9 @@ mergeInto(LibraryManager.library, {
     gl.uniform4fv(made.uniforms, u);
   },
 
-  // After the context's building and the rehearsal of the first frame: every program made so far
-  // asked for at once, while the GPU has just made them and has little else to do. The first
-  // use of a program waits for its compiling and linking, and the first frame then waits for
-  // nothing. They are compiled side by side.
-  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLinked', '$benzeneWebCheckLit'],
-  $benzeneWebCheckPrograms: function(gl) {
-    benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
-    benzeneWeb.litPrograms.forEach(function(made) { benzeneWebCheckLit(gl, made); });
-  },
-
   // The rehearsal of the program's drawing (benzeneWebRehearse) names the shaders of the frame
-  // to come: made now, and asked for before the frame.
+  // to come: made now, the GPU compiles them while the frame's vertices are processed, and the
+  // frame asks for each as it first draws with it.
   benzeneWebPrepareLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
   benzeneWebPrepareLit: function(shader) {
     if (benzeneWeb.lost) return;
@@ -300,11 +343,9 @@ mergeInto(LibraryManager.library, {
     benzeneWeb.listeners.push([target, type, handler, options]);
   },
 
-  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebDrawFrame',
-                         '$benzeneWebCheckPrograms', 'benzeneWebRequestFrame', '$benzeneWebWatchSize',
-                         '$benzeneWebCssBuffer', '$benzeneWebBlock', '$benzeneWebKeyCode',
-                         '$benzeneWebDeliver', '$benzeneWebListen', '$benzeneWebCancelFrame',
-                         '$callUserCallback'],
+  benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebContext', '$benzeneWebDrawFrame',
+                         '$benzeneWebWatchSize', '$benzeneWebCssBuffer', '$benzeneWebBlock',
+                         '$benzeneWebKeyCode', '$benzeneWebDeliver', '$benzeneWebListen'],
   benzeneWebOpen: function(width, height, title) {
     var canvas = Module['canvas'];
     document.title = UTF8ToString(title);
@@ -317,45 +358,18 @@ mergeInto(LibraryManager.library, {
     canvas.height = size[1];
     benzeneWeb.block = benzeneWebBlock();
     _benzeneWebResize(size[0], size[1], benzeneWeb.block, 0, 0);
-    // Exactly what the program asked GLUT for: RGB with a depth buffer, no multisampling, which
-    // fixed-function OpenGL would not do unasked either.
-    var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
-                                          antialias: false, premultipliedAlpha: false});
+    var gl = benzeneWebContext(canvas);
     if (!gl) {
       if (Module['noWebGL2']) Module['noWebGL2']();
       return 0;
     }
-    benzeneWeb.gl = gl;
-    benzeneWebBuild(gl);
-    // Messages to ourselves: a task right after the present one, which no timer's clamping
-    // delays.
+    // Messages to ourselves, for the frames: a task right after the present one.
     benzeneWeb.channel = new MessageChannel();
     benzeneWeb.channel.port1.onmessage = function() {
       if (!benzeneWeb.frameTask) return;  // cancelled
       benzeneWeb.frameTask = false;
       benzeneWebDrawFrame();
     };
-
-    // A GPU can be taken from the page (in the background, on a driver reset, under memory
-    // pressure). Cancelling the loss is what lets the browser restore the context; meanwhile
-    // keys still change the view, and the restore draws the view as it is then.
-    benzeneWebListen(canvas, 'webglcontextlost', function(event) {
-      event.preventDefault();
-      benzeneWeb.lost = true;
-      if (benzeneWeb.frameRequest || benzeneWeb.frameTask) benzeneWeb.owed = true;
-      benzeneWebCancelFrame();
-    });
-    benzeneWebListen(canvas, 'webglcontextrestored', function() {
-      benzeneWeb.lost = false;
-      benzeneWeb.owed = false;
-      benzeneWebBuild(gl);
-      benzeneWebCancelFrame();
-      if (!benzeneWeb.running) return;
-      // As at the start: the programs made and asked for, and the frame in the next task.
-      callUserCallback(_benzeneWebRehearse);
-      benzeneWebCheckPrograms(gl);
-      _benzeneWebRequestFrame();
-    });
 
     // A key acts by its code alone, as on the desktop, where Ctrl turns a letter into a control
     // character that the program ignores: with Ctrl or the command key, only the special keys
@@ -449,12 +463,16 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  benzeneWebDraw__deps: ['$benzeneWeb', '$benzeneWebDrawState'],
+  benzeneWebDraw__deps: ['$benzeneWeb', '$benzeneWebDrawState', '$benzeneWebCheckLinked'],
   benzeneWebDraw: function(primitive, vertices, count, x, y, width, height, depthTest, depthFunc) {
     var gl = benzeneWeb.gl;
     if (benzeneWeb.lost) return;
     benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
+    if (!benzeneWeb.finishedChecked) {
+      benzeneWeb.finishedChecked = true;
+      benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
+    }
     gl.useProgram(benzeneWeb.finished);
     gl.bindVertexArray(benzeneWeb.finishedArrays.array);
     gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.finishedArrays.buffer);
@@ -540,17 +558,17 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms', '$runtimeKeepalivePush',
-                             'benzeneWebRequestFrame'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCancelFrame', '$benzeneWebDrawFrame',
+                             '$runtimeKeepalivePush'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
-    // The programs that the rehearsal made, while the GPU has little else to do.
-    if (!benzeneWeb.lost) benzeneWebCheckPrograms(benzeneWeb.gl);
-    // The first frame that GLUT owes a window when it is first shown, in the task right after
-    // this one: the start and the frame are two tasks, each shorter than both.
-    _benzeneWebRequestFrame();
-    // The event loop is the browser's: keep the runtime alive after main, as a running program.
+    // The event loop is the browser's: the runtime is kept alive after main, as a running
+    // program, from before the first frame, whose callback would otherwise end it on return.
     runtimeKeepalivePush();
+    // The first frame that GLUT owes a window when it is first shown, at once: it is the one
+    // that any redisplay asked for so far would draw.
+    benzeneWebCancelFrame();
+    benzeneWebDrawFrame();
     throw 'unwind';
   },
 

@@ -44,7 +44,8 @@ mergeInto(LibraryManager.library, {
   // depth buffer, no multisampling, which fixed-function OpenGL would not do unasked either.
   // Null where the browser has no WebGL 2.
   $benzeneWebContext__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebListen',
-                             '$benzeneWebCancelFrame', '$benzeneWebDrawFrame', '$callUserCallback'],
+                             '$benzeneWebCancelFrame', '$benzeneWebCheckPrograms',
+                             'benzeneWebRequestFrame', '$callUserCallback'],
   $benzeneWebContext: function(canvas) {
     if (benzeneWeb.gl || benzeneWeb.ended || !canvas) return benzeneWeb.gl;
     var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
@@ -68,9 +69,10 @@ mergeInto(LibraryManager.library, {
       benzeneWebBuild(gl);
       benzeneWebCancelFrame();
       if (!benzeneWeb.running) return;
-      // As at the start: the frame's programs made, and the frame at once.
+      // As at the start: the frame's programs made and asked for, and the frame in the next task.
       callUserCallback(_benzeneWebRehearse);
-      benzeneWebDrawFrame();
+      benzeneWebCheckPrograms(gl);
+      _benzeneWebRequestFrame();
     });
     return gl;
   },
@@ -120,7 +122,6 @@ mergeInto(LibraryManager.library, {
         'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
         'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n',
         ['position', 'colour']);
-    benzeneWeb.finishedChecked = false;
     benzeneWeb.finishedArrays = benzeneWebVertexArray(gl, [4, 4]);
     // Lit polygons: an eye position and a normal, and their triangles.
     benzeneWeb.litArrays = benzeneWebVertexArray(gl, [4, 3]);
@@ -170,9 +171,19 @@ mergeInto(LibraryManager.library, {
     gl.uniform4fv(made.uniforms, u);
   },
 
+  // After the rehearsal of a context's first frame: every program made so far asked for at once,
+  // in the same task, before the page's first rendering step. The first question about a program
+  // waits for the GPU to have compiled and linked it, and for the GPU to reach it: once the page
+  // has been drawn, the GPU rasterizes the page's first pictures for tens of milliseconds. Asked
+  // now, the programs are ready for the first frame, which then waits for nothing.
+  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLinked', '$benzeneWebCheckLit'],
+  $benzeneWebCheckPrograms: function(gl) {
+    benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
+    benzeneWeb.litPrograms.forEach(function(made) { benzeneWebCheckLit(gl, made); });
+  },
+
   // The rehearsal of the program's drawing (benzeneWebRehearse) names the shaders of the frame
-  // to come: made now, the GPU compiles them while the frame's vertices are processed, and the
-  // frame asks for each as it first draws with it.
+  // to come: made now, and asked for before the frame.
   benzeneWebPrepareLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
   benzeneWebPrepareLit: function(shader) {
     if (benzeneWeb.lost) return;
@@ -463,16 +474,12 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  benzeneWebDraw__deps: ['$benzeneWeb', '$benzeneWebDrawState', '$benzeneWebCheckLinked'],
+  benzeneWebDraw__deps: ['$benzeneWeb', '$benzeneWebDrawState'],
   benzeneWebDraw: function(primitive, vertices, count, x, y, width, height, depthTest, depthFunc) {
     var gl = benzeneWeb.gl;
     if (benzeneWeb.lost) return;
     benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
-    if (!benzeneWeb.finishedChecked) {
-      benzeneWeb.finishedChecked = true;
-      benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
-    }
     gl.useProgram(benzeneWeb.finished);
     gl.bindVertexArray(benzeneWeb.finishedArrays.array);
     gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.finishedArrays.buffer);
@@ -558,17 +565,18 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCancelFrame', '$benzeneWebDrawFrame',
-                             '$runtimeKeepalivePush'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms', '$runtimeKeepalivePush',
+                             'benzeneWebRequestFrame'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
-    // The event loop is the browser's: the runtime is kept alive after main, as a running
-    // program, from before the first frame, whose callback would otherwise end it on return.
+    // The programs that the rehearsal made, before the page is first drawn.
+    if (!benzeneWeb.lost) benzeneWebCheckPrograms(benzeneWeb.gl);
+    // The first frame that GLUT owes a window when it is first shown, in the task right after
+    // this one: the page's first rendering step may come between them, and its ResizeObserver
+    // gives the buffer's size in device pixels before the frame is drawn at it.
+    _benzeneWebRequestFrame();
+    // The event loop is the browser's: keep the runtime alive after main, as a running program.
     runtimeKeepalivePush();
-    // The first frame that GLUT owes a window when it is first shown, at once: it is the one
-    // that any redisplay asked for so far would draw.
-    benzeneWebCancelFrame();
-    benzeneWebDrawFrame();
     throw 'unwind';
   },
 

@@ -195,30 +195,19 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
   assert.equal(await frames(), before);
 });
 
-// The first use of a WebGL program waits for the GPU to have compiled and linked it, and the
-// first question about one (its link status) waits for the GPU to reach it. The frame that a
-// new context first draws, at the start and after a restore, must find its lighting program
-// made before the frame begins, so that the GPU compiles it while the frame processes its
-// vertices, and ask about it only when it draws with it: in that frame's run of script, the lit
-// program is linked before the first draw call, no program is linked after it, and the lit
-// program's link status is asked for after the frame's unlit draws, next to its own draw. A
-// "run" is one stretch of script from the event loop; each WebGL call is logged with its run.
+// The first use of a WebGL program waits for the GPU to have compiled and linked it, and a
+// question about one (its link status, a uniform's location) waits for the GPU to reach it,
+// however busy it is with the page's first pictures. The frame that a new context first draws,
+// at the start and after a restore, must find its programs made and asked for already, in an
+// earlier run of script: in the run that draws it, no program is linked or asked about. A "run"
+// is one stretch of script from the event loop; each WebGL call is logged with its run.
 function logProgramCalls() {
   const log = [];
   window.__programCalls = log;
   let run = 0, inRun = false;
   const P = WebGL2RenderingContext.prototype;
-  const sources = new WeakMap(), lit = new WeakSet();
-  const shaderSource = P.shaderSource, attachShader = P.attachShader;
-  P.shaderSource = function(shader, source) {
-    sources.set(shader, source);
-    return shaderSource.call(this, shader, source);
-  };
-  P.attachShader = function(program, shader) {
-    if (/\beyeNormal\b/.test(sources.get(shader) || '')) lit.add(program);
-    return attachShader.call(this, program, shader);
-  };
-  for (const name of ['linkProgram', 'getProgramParameter', 'drawArrays', 'drawElements']) {
+  for (const name of ['linkProgram', 'getProgramParameter', 'getUniformLocation',
+                      'drawArrays', 'drawElements']) {
     const call = P[name];
     P[name] = function(...args) {
       if (!inRun) {
@@ -226,14 +215,13 @@ function logProgramCalls() {
         ++run;
         queueMicrotask(() => { inRun = false; });
       }
-      const what = name.startsWith('draw') ? 'draw' : name + (lit.has(args[0]) ? ' lit' : '');
-      log.push([run, what]);
+      log.push([run, name]);
       return call.apply(this, args);
     };
   }
 }
 
-test('a context\'s first frame compiles its lighting while it processes its vertices', async () => {
+test('the first frame of a context waits for no shader', async () => {
   const watched = await browser.newPage();
   try {
     await watched.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
@@ -243,36 +231,65 @@ test('a context\'s first frame compiles its lighting while it processes its vert
     // The calls of the run that drew the first frame after `from` in the log.
     const firstFrame = (from) => watched.evaluate((from) => {
       const log = window.__programCalls.slice(from);
-      const draw = log.find(([, what]) => what === 'draw');
+      const draw = log.find(([, name]) => name.startsWith('draw'));
       return {count: window.__programCalls.length,
-              calls: draw ? log.filter(([run]) => run === draw[0]).map(([, what]) => what) : null};
+              calls: draw ? log.filter(([run]) => run === draw[0]).map(([, name]) => name) : null};
     }, from);
-    const expectOrder = (calls, when) => {
-      assert.ok(calls, when + ': nothing drawn');
-      const firstDraw = calls.indexOf('draw');
-      const litLinked = calls.indexOf('linkProgram lit');
-      const litAsked = calls.indexOf('getProgramParameter lit');
-      assert.ok(litLinked >= 0 && litLinked < firstDraw,
-                when + ': the lighting program is not made before the frame begins: ' + calls);
-      assert.ok(!calls.slice(firstDraw).some((what) => what.startsWith('linkProgram')),
-                when + ': the frame makes a program: ' + calls);
-      // The axes and their labels (unlit) come first, then the molecule: one lit draw, the last.
-      assert.equal(calls[calls.length - 1], 'draw', when + ': ' + calls);
-      assert.equal(litAsked, calls.length - 2,
-                   when + ': the lighting program is not asked for at its draw: ' + calls);
-      assert.ok(firstDraw < litAsked,
-                when + ': the lighting program is waited for before the frame begins: ' + calls);
-    };
     const start = await firstFrame(0);
-    expectOrder(start.calls, 'at the start');
+    assert.ok(start.calls, 'the first frame drew nothing');
+    assert.ok(start.calls.includes('drawElements'), 'the first frame drew no lit polygon');
+    assert.deepEqual(start.calls.filter((name) => !name.startsWith('draw')), [],
+                     'the first frame\'s run waits for a program');
 
     const before = await shared.frames(watched);
     await shared.loseContext(watched);
     await shared.restoreContext(watched);
     await shared.expectFrames(watched, before, 1, 'the restore');
-    expectOrder((await firstFrame(start.count)).calls, 'after the restore');
+    const restored = await firstFrame(start.count);
+    assert.ok(restored.calls && restored.calls.includes('drawElements'),
+              'the restore drew no lit polygon');
+    assert.deepEqual(restored.calls.filter((name) => !name.startsWith('draw')), [],
+                     'the restored context\'s first frame waits for a program');
   } finally {
     await watched.close();
+  }
+});
+
+// The context is made as the page's script runs, before the program starts: a GPU taken from
+// the page in between is given back, and the restore draws the program's first frame.
+test('a context lost before the program starts: the restore draws the first frame', async () => {
+  const early = await browser.newPage();
+  try {
+    await early.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
+    await early.evaluateOnNewDocument(() => {
+      let heard;
+      const lost = new Promise((resolve) => { heard = resolve; });
+      const getContext = HTMLCanvasElement.prototype.getContext;
+      HTMLCanvasElement.prototype.getContext = function(...args) {
+        const gl = getContext.apply(this, args);
+        if (gl && !window.__lose) {
+          this.addEventListener('webglcontextlost', () => heard(), {once: true});
+          window.__lose = gl.getExtension('WEBGL_lose_context');
+          window.__lose.loseContext();
+        }
+        return gl;
+      };
+      // The WebAssembly is ready only once the page has heard of the loss.
+      const instantiate = WebAssembly.instantiate;
+      WebAssembly.instantiate = function(...args) {
+        return Promise.all([instantiate.apply(this, args), lost]).then(([result]) => result);
+      };
+    });
+    await early.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    // The program has started (its keys are wired) and owes its first frame.
+    await early.waitForFunction(() => typeof Module.pressKey === 'function', {timeout: patience});
+    await shared.settle(early);
+    assert.equal(await shared.frames(early), 0, 'a frame on a lost context');
+    await shared.restoreContext(early);
+    await shared.expectFrames(early, 0, 1, 'the restore');
+    assertSamePicture(await shared.canvasPicture(early), linuxPicture('start'), 'restored start');
+  } finally {
+    await early.close();
   }
 });
 

@@ -255,7 +255,7 @@ void flushLit() {
   if (batch.rehearsed) {
     batch.rehearsed = false;
     if (sink != nullptr && sink->litShader != nullptr) {
-      std::vector<float> uniforms;  // the frame's, not a rehearsal's
+      std::vector<float> uniforms;  // set by the frame itself: the rehearsal needs only the text
       sink->litShader(buildShader(uniforms).c_str());
     }
     clearBatch();

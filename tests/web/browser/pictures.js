@@ -198,7 +198,6 @@ async function expectFrames(page, before, count, what) {
   assert.equal(await frames(page), before + count, what + ': frames drawn');
 }
 
-// The canvas as the screen shows it, in device pixels.
 // Takes the canvas's WebGL context away, as a browser does, and waits until the page has heard
 // it; restoreContext(page) gives it back.
 async function loseContext(page) {
@@ -212,6 +211,7 @@ async function loseContext(page) {
 
 async function restoreContext(page) { await page.evaluate(() => window.__lose.restoreContext()); }
 
+// The canvas as the screen shows it, in device pixels.
 async function canvasPicture(page) {
   const box = await page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
@@ -271,5 +271,6 @@ function labelBox(axis, size) {
 module.exports = {
   pageUrl, pagePath, patience, launch, readPpm, linuxPicture, pngToPicture, keepPicture, pixel,
   unmatchedPixels, withoutLonePixels, samePicture, assertSamePicture, assertIdentical, frames,
-  settle, expectFrames, loseContext, restoreContext, canvasPicture, project, axes, isOverlayColour, sameColour, labelBox,
+  settle, expectFrames, loseContext, restoreContext, canvasPicture, project, axes,
+  isOverlayColour, sameColour, labelBox,
 };

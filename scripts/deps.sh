@@ -111,10 +111,10 @@ fetchDebianSource() {
 # frame runs some 40,000 vertices through the subset, which -O2 does in two thirds of -Os's time
 # under a phone's CPU for 14 KB more of page (-O3 is no faster); warnings as errors; a browser's
 # page with no file system that ends with the program and takes from the page only what the
-# loader hands it.
+# loader hands it, the WebAssembly's instantiation included.
 emscriptenCompile=(-O2 -Wall -Wextra -Wpedantic -Werror)
 emscriptenLink=(-sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1
-  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,print,printErr,onExit,onFrame,onPress,noWebGL2)
+  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,instantiateWasm,print,printErr,onExit,onFrame,onPress,noWebGL2)
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) only under this NODE_PATH.
 useEmscripten() { export NODE_PATH=/usr/share/nodejs; }
 

@@ -186,6 +186,7 @@ function instrument(threshold) {
     }
     return e;
   };
+  // WebAssembly ready: instantiated, as the page's script runs or later.
   const instantiate = WebAssembly.instantiate;
   WebAssembly.instantiate = function(...args) {
     return instantiate.apply(this, args).then((r) => {
@@ -193,6 +194,13 @@ function instrument(threshold) {
       return r;
     });
   };
+  const Instance = WebAssembly.Instance;
+  WebAssembly.Instance = function(...args) {
+    const instance = new Instance(...args);
+    b.wasmReady = performance.now();
+    return instance;
+  };
+  WebAssembly.Instance.prototype = Instance.prototype;
   // A key's time as the page receives it, before any listener of its own.
   addEventListener('keydown', () => { b.keyDown = performance.now(); }, true);
 }

@@ -222,12 +222,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebCompare(int on) {
   ffgl::compareWithCpuPath(on != 0);
 }
 
-// The program's drawing rehearsed, before the first frame that a new WebGL context draws:
+// The program's drawing rehearsed, before the first frame that a restored WebGL context draws:
 // nothing is drawn, but the lit programs that the frame will use are made, for the page to ask
-// for their link status before it is first drawn, while the GPU has little else to do. The
-// first use of a program waits for its compiling and linking; asking now keeps that wait out of
-// the frame's task, and the rehearsal costs a fraction of the frame, as no vertex is processed.
-// GLUT may call a display callback whenever the window needs it.
+// for their link status before the frame's task. The first use of a program waits for its
+// compiling and linking, behind whatever else the GPU is doing; the rehearsal costs a fraction
+// of the frame, as no vertex is processed. GLUT may call a display callback whenever the window
+// needs it.
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
   if (displayCallback == nullptr) {
     return;
@@ -300,13 +300,10 @@ void glutSwapBuffers() {
 
 void glutMainLoop() {
   // The canvas is on the page already, at its size: the reshape that GLUT owes a window when it
-  // is first shown comes now, then the rehearsal that makes the first frame's programs, and the
-  // first frame in the very next task (not an animation frame later): the start and the frame
-  // are two tasks, each shorter than both.
+  // is first shown comes now, and then the first frame.
   if (reshapeCallback != nullptr) {
     reshapeCallback(windowWidth, windowHeight);
   }
-  benzeneWebRehearse();
   // Returns to the browser for good; the first frame, keys and frames come back in through
   // callbacks.
   benzeneWebMainLoop();

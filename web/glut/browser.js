@@ -24,25 +24,9 @@ mergeInto(LibraryManager.library, {
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
 
-  // The context is made in a task of its own, posted as this script runs: the GPU process makes
-  // it, and compiles the drawing program, while the WebAssembly compiles, and the program's
-  // start, whenever it comes, finds it made. glutCreateWindow makes it if the task has not run.
-  $benzeneWeb__postset: 'benzeneWebSoon(function() { benzeneWebContext(Module["canvas"]); });',
-  $benzeneWeb__deps: ['$benzeneWebSoon', '$benzeneWebContext'],
-
-  // Runs `f` in a task right after the present one, which no timer's clamping delays.
-  $benzeneWebSoon: function(f) {
-    var channel = new MessageChannel();
-    channel.port1.onmessage = function() {
-      channel.port1.close();
-      f();
-    };
-    channel.port2.postMessage(0);
-  },
-
-  // The canvas's WebGL 2 context, made once with what the program asks GLUT for: RGB with a
-  // depth buffer, no multisampling, which fixed-function OpenGL would not do unasked either.
-  // Null where the browser has no WebGL 2.
+  // The canvas's WebGL 2 context, made once, as glutCreateWindow opens the window, with what the
+  // program asks GLUT for: RGB with a depth buffer, no multisampling, which fixed-function OpenGL
+  // would not do unasked either. Null where the browser has no WebGL 2.
   $benzeneWebContext__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebListen',
                              '$benzeneWebCancelFrame', '$benzeneWebCheckPrograms',
                              'benzeneWebRequestFrame', '$callUserCallback'],
@@ -171,11 +155,12 @@ mergeInto(LibraryManager.library, {
     gl.uniform4fv(made.uniforms, u);
   },
 
-  // After the rehearsal of a context's first frame: every program made so far asked for at once,
-  // in the same task, before the page's first rendering step. The first question about a program
-  // waits for the GPU to have compiled and linked it, and for the GPU to reach it: once the page
-  // has been drawn, the GPU rasterizes the page's first pictures for tens of milliseconds. Asked
-  // now, the programs are ready for the first frame, which then waits for nothing.
+  // Every program made so far asked for at once: after the first frame, whose use of them has
+  // answered already, and after a restored context's rehearsal, before its first frame. The
+  // first question about a program waits for the GPU to have compiled and linked it, and for the
+  // GPU to reach it: once the page has been drawn, the GPU may be rasterizing the page's pictures
+  // for tens of milliseconds. Asked before, the programs are ready for the restored context's
+  // first frame, which then waits for nothing.
   $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLinked', '$benzeneWebCheckLit'],
   $benzeneWebCheckPrograms: function(gl) {
     benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
@@ -238,20 +223,32 @@ mergeInto(LibraryManager.library, {
     return [Math.round(box.width * ratio), Math.round(box.height * ratio)];
   },
 
+  // Whether a device-pixel box was measured at the page's ratio. It is the canvas's CSS box
+  // times the ratio with each edge snapped to a device pixel, so each side is within a pixel of
+  // that product. A box further from it was measured at another ratio: Chromium's emulation of a
+  // phone (DevTools' device mode, Lighthouse) changes the ratio but not the device-pixel box.
+  $benzeneWebAtRatio: function(box) {
+    var css = Module['canvas'].getBoundingClientRect();
+    var ratio = window.devicePixelRatio || 1;
+    return Math.abs(box.inlineSize - css.width * ratio) <= 1 &&
+           Math.abs(box.blockSize - css.height * ratio) <= 1;
+  },
+
   // The buffer follows the canvas's size in device pixels: a ResizeObserver's device-pixel box,
-  // exact where the canvas stands on a fractional device pixel; where a browser lacks it, the
-  // CSS box times the ratio. A change of ratio alone (the page zoomed, the window moved to
-  // another screen) is heard from a media query too, for a browser that does not report it as a
-  // resize; when the observer reports it as well, in the same rendering step, the observer's
-  // size is the one taken, and one frame is drawn.
-  $benzeneWebWatchSize__deps: ['$benzeneWeb', '$benzeneWebResize', '$benzeneWebCssBuffer'],
+  // exact where the canvas stands on a fractional device pixel; where a browser lacks it, or
+  // measured it at another ratio, the CSS box times the ratio. A change of ratio alone (the page
+  // zoomed, the window moved to another screen) is heard from a media query too, for a browser
+  // that does not report it as a resize; when the observer reports it as well, in the same
+  // rendering step, the observer's size is the one taken, and one frame is drawn.
+  $benzeneWebWatchSize__deps: ['$benzeneWeb', '$benzeneWebResize', '$benzeneWebCssBuffer',
+                                '$benzeneWebAtRatio'],
   $benzeneWebWatchSize: function(canvas) {
     var ratioChanged = false;
     var observer = new ResizeObserver(function(entries) {
       ratioChanged = false;
       var entry = entries[entries.length - 1];
       var box = entry.devicePixelContentBoxSize && entry.devicePixelContentBoxSize[0];
-      if (box) {
+      if (box && benzeneWebAtRatio(box)) {
         benzeneWebResize(box.inlineSize, box.blockSize);
       } else {
         var size = benzeneWebCssBuffer();
@@ -565,18 +562,26 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms', '$runtimeKeepalivePush',
-                             'benzeneWebRequestFrame'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms', '$benzeneWebDrawFrame',
+                             '$runtimeKeepalivePush'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
-    // The programs that the rehearsal made, before the page is first drawn.
-    if (!benzeneWeb.lost) benzeneWebCheckPrograms(benzeneWeb.gl);
-    // The first frame that GLUT owes a window when it is first shown, in the task right after
-    // this one: the page's first rendering step may come between them, and its ResizeObserver
-    // gives the buffer's size in device pixels before the frame is drawn at it.
-    _benzeneWebRequestFrame();
     // The event loop is the browser's: keep the runtime alive after main, as a running program.
+    // It comes first: a frame drawn while nothing keeps the runtime alive would end it.
     runtimeKeepalivePush();
+    // The first frame that GLUT owes a window when it is first shown, drawn at once. The
+    // WebAssembly is instantiated as the page's script runs, so this is still the script's task:
+    // the page is first painted with the molecule in it, and the GPU has had nothing else to do
+    // but make the context, and links the frame's programs as it comes to them. A context already
+    // lost owes the frame to its restore.
+    var gl = benzeneWeb.gl;
+    if (benzeneWeb.lost || gl.isContextLost()) {
+      benzeneWeb.owed = true;
+    } else {
+      benzeneWebDrawFrame();
+      // Whether each program linked: known already, since the frame used them.
+      benzeneWebCheckPrograms(gl);
+    }
     throw 'unwind';
   },
 

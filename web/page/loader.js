@@ -118,6 +118,24 @@ var Module = (function() {
   return {
     canvas: canvas,
     wasmBinary: wasm,
+    // The WebAssembly, which the page carries, compiled and started as the page's script runs
+    // (a few milliseconds for 60 KB): what the program does before it returns to the browser is
+    // done before the page is first painted, while the GPU has nothing else to do. A browser that
+    // limits what it compiles in the page's own thread (Chrome long allowed 4 KB there) throws a
+    // RangeError: there it is compiled in the background, and the program starts once it is
+    // ready.
+    instantiateWasm: function(imports, ready) {
+      var module;
+      try {
+        module = new WebAssembly.Module(wasm);
+      } catch (error) {
+        if (!(error instanceof RangeError)) throw error;
+        WebAssembly.instantiate(wasm, imports).then(function(result) { ready(result.instance); });
+        return {};
+      }
+      ready(new WebAssembly.Instance(module, imports));
+      return {};
+    },
     print: function(line) {
       show(line);
       console.log(line);

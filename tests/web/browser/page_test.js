@@ -197,10 +197,11 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
 
 // The first use of a WebGL program waits for the GPU to have compiled and linked it, and a
 // question about one (its link status, a uniform's location) waits for the GPU to reach it,
-// however busy it is with the page's first pictures. The frame that a new context first draws,
-// at the start and after a restore, must find its programs made and asked for already, in an
-// earlier run of script: in the run that draws it, no program is linked or asked about. A "run"
-// is one stretch of script from the event loop; each WebGL call is logged with its run.
+// however busy it is with the page's first pictures. So the page draws its first frame in the
+// run of script that makes the context, before the page is first painted; and the frame that a
+// restored context first draws finds its programs made and asked for already, in an earlier run:
+// in the run that draws it, no program is linked or asked about. A "run" is one stretch of
+// script from the event loop; each WebGL call is logged with its run and its time.
 function logProgramCalls() {
   const log = [];
   window.__programCalls = log;
@@ -215,69 +216,111 @@ function logProgramCalls() {
         ++run;
         queueMicrotask(() => { inRun = false; });
       }
-      log.push([run, name]);
+      log.push([run, name, performance.now()]);
       return call.apply(this, args);
     };
   }
 }
 
-test('the first frame of a context waits for no shader', async () => {
+test('the first frame before the page is first painted, and a restore\'s waiting for no shader',
+     async () => {
   const watched = await browser.newPage();
   try {
     await watched.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
     await watched.evaluateOnNewDocument(logProgramCalls);
     await watched.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-    await watched.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+    await watched.waitForFunction(() => benzeneViewer.frames >= 1 &&
+                                  performance.getEntriesByName('first-paint').length > 0,
+                                  {timeout: patience});
+    const start = await watched.evaluate(() => {
+      const log = window.__programCalls;
+      const lit = log.find(([, name]) => name === 'drawElements');
+      return {count: log.length, linkRun: log[0][0], lit,
+              painted: performance.getEntriesByName('first-paint')[0].startTime};
+    });
+    assert.ok(start.lit, 'the first frame drew no lit polygon');
+    assert.equal(start.lit[0], start.linkRun, 'the first frame is not drawn as the context is made');
+    assert.ok(start.lit[2] < start.painted,
+              'the first frame at ' + start.lit[2] + ' ms, after the first paint at ' + start.painted);
+
     // The calls of the run that drew the first frame after `from` in the log.
     const firstFrame = (from) => watched.evaluate((from) => {
       const log = window.__programCalls.slice(from);
       const draw = log.find(([, name]) => name.startsWith('draw'));
-      return {count: window.__programCalls.length,
-              calls: draw ? log.filter(([run]) => run === draw[0]).map(([, name]) => name) : null};
+      return draw ? log.filter(([run]) => run === draw[0]).map(([, name]) => name) : null;
     }, from);
-    const start = await firstFrame(0);
-    assert.ok(start.calls, 'the first frame drew nothing');
-    assert.ok(start.calls.includes('drawElements'), 'the first frame drew no lit polygon');
-    assert.deepEqual(start.calls.filter((name) => !name.startsWith('draw')), [],
-                     'the first frame\'s run waits for a program');
-
     const before = await shared.frames(watched);
     await shared.loseContext(watched);
     await shared.restoreContext(watched);
     await shared.expectFrames(watched, before, 1, 'the restore');
     const restored = await firstFrame(start.count);
-    assert.ok(restored.calls && restored.calls.includes('drawElements'),
-              'the restore drew no lit polygon');
-    assert.deepEqual(restored.calls.filter((name) => !name.startsWith('draw')), [],
+    assert.ok(restored && restored.includes('drawElements'), 'the restore drew no lit polygon');
+    assert.deepEqual(restored.filter((name) => !name.startsWith('draw')), [],
                      'the restored context\'s first frame waits for a program');
   } finally {
     await watched.close();
   }
 });
 
-// The context is made as the page's script runs, before the program starts: a GPU taken from
-// the page in between is given back, and the restore draws the program's first frame.
-test('a context lost before the program starts: the restore draws the first frame', async () => {
+// A browser that limits what it compiles in the page's own thread, as Chrome long did to 4 KB,
+// throws a RangeError there: the page compiles its WebAssembly in the background instead, and
+// starts all the same.
+test('WebAssembly that may not be compiled in the page\'s thread: the page starts all the same',
+     async () => {
+  const limited = await browser.newPage();
+  try {
+    await limited.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
+    await limited.evaluateOnNewDocument(() => {
+      const Module = WebAssembly.Module;
+      const limit = 4096;
+      WebAssembly.Module = function(bytes) {
+        if (bytes.byteLength > limit) {
+          throw new RangeError('WebAssembly.Module(): buffer over ' + limit + ' bytes');
+        }
+        return new Module(bytes);
+      };
+      WebAssembly.Module.prototype = Module.prototype;
+    });
+    await limited.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await shared.expectFrames(limited, 0, 1, 'the start');
+    assertSamePicture(await shared.canvasPicture(limited), linuxPicture('start'), 'start');
+  } finally {
+    await limited.close();
+  }
+});
+
+// Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
+// leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,
+// once, as on the phone.
+test('an emulated ratio: the buffer at the ratio, and one frame', async () => {
+  const emulated = await browser.newPage();
+  try {
+    await emulated.setViewport({width: 900, height: 480, deviceScaleFactor: 2});
+    await emulated.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await emulated.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+    await shared.settle(emulated);
+    assert.deepEqual(await emulated.$eval('#canvas', (c) => [c.width, c.height]), [600, 600]);
+    assert.equal(await shared.frames(emulated), 1);
+  } finally {
+    await emulated.close();
+  }
+});
+
+// The context is made as the program opens its window: a GPU taken from the page at once is
+// given back, and the restore draws the program's first frame, the only one.
+test('a context lost as soon as it is made: the restore draws the first frame', async () => {
   const early = await browser.newPage();
   try {
     await early.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
     await early.evaluateOnNewDocument(() => {
-      let heard;
-      const lost = new Promise((resolve) => { heard = resolve; });
       const getContext = HTMLCanvasElement.prototype.getContext;
       HTMLCanvasElement.prototype.getContext = function(...args) {
         const gl = getContext.apply(this, args);
         if (gl && !window.__lose) {
-          this.addEventListener('webglcontextlost', () => heard(), {once: true});
           window.__lose = gl.getExtension('WEBGL_lose_context');
           window.__lose.loseContext();
         }
         return gl;
-      };
-      // The WebAssembly is ready only once the page has heard of the loss.
-      const instantiate = WebAssembly.instantiate;
-      WebAssembly.instantiate = function(...args) {
-        return Promise.all([instantiate.apply(this, args), lost]).then(([result]) => result);
       };
     });
     await early.goto(pageUrl, {waitUntil: 'load', timeout: patience});

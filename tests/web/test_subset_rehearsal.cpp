@@ -36,7 +36,13 @@ void onLitTriangles(const ffgl::LitBatch& batch, const ffgl::DrawState& /*state*
   litVertices.insert(litVertices.end(), batch.vertices,
                      batch.vertices + batch.vertexCount * ffgl::litVertexFloats);
 }
-void onLitShader(const char* shader) { calls.push_back(std::string("shader ") + shader); }
+// How many of a strip's vertices the test had given when the sink was given each shader.
+int verticesGiven = 0;
+std::vector<int> verticesAtShader;
+void onLitShader(const char* shader) {
+  calls.push_back(std::string("shader ") + shader);
+  verticesAtShader.push_back(verticesGiven);
+}
 
 const ffgl::Sink recording = {onClear, onPolygon,      onLine,     onBitmap,
                               onFlush, onLitTriangles, onLitShader};
@@ -116,6 +122,32 @@ TEST(SubsetRehearsal, GivesTheFramesShadersAndNothingElse) {
   frame();
   EXPECT_EQ(calls, drawn);
   EXPECT_EQ(litVertices, drawnVertices);
+  ffgl::setSink(nullptr);
+}
+
+// A lit batch names its shader as its first vertex comes, before any other is processed, so that
+// the browser may have the GPU compile it meanwhile; and it is the shader the batch is drawn with.
+TEST(SubsetLitBatch, NamesItsShaderAtItsFirstVertex) {
+  ffgl::setSink(&recording);
+  calls.clear();
+  verticesAtShader.clear();
+  ffglEnable(GL_LIGHTING);
+  ffglEnable(GL_LIGHT0);
+  constexpr int stripVertices = 6;
+  ffglBegin(GL_TRIANGLE_STRIP);
+  ffglNormal3f(0.0f, 0.0f, 1.0f);
+  for (verticesGiven = 0; verticesGiven < stripVertices; ++verticesGiven) {
+    ffglVertex3f(static_cast<float>(verticesGiven / 2), static_cast<float>(verticesGiven % 2),
+                 0.0f);
+  }
+  ffglEnd();
+  ASSERT_EQ(calls.size(), 1u) << "the shader, and nothing drawn before the batch ends";
+  EXPECT_EQ(verticesAtShader, std::vector<int>{0});
+  ffglFlush();
+  ffglDisable(GL_LIGHT0);
+  ffglDisable(GL_LIGHTING);
+  ASSERT_EQ(litShaders(calls, "lit ").size(), 1u);
+  EXPECT_EQ(litShaders(calls, "lit "), litShaders(calls, "shader "));
   ffgl::setSink(nullptr);
 }
 

@@ -65,6 +65,10 @@ struct Batch {
   unsigned last[3] = {0, 0, 0};
   GLenum mode = GL_TRIANGLE_STRIP;
   bool rehearsed = false;  // in a rehearsal, a vertex came: the batch's shader is to be given
+  // The batch's shader and uniforms, made at its first vertex: whatever they depend on (the
+  // lights, the light model, the projection, GL_NORMALIZE) flushes the batch as it changes.
+  std::string shader;
+  std::vector<float> uniforms;
 };
 
 Batch batch;
@@ -176,7 +180,8 @@ std::string buildShader(std::vector<float>& u) {
   line(s, "in vec4 eyePosition;");
   line(s, "in vec3 eyeNormal;");
   line(s, "out vec4 shade;");
-  line(s, "uniform vec4 u[%d];", vector);
+  // One uniform block, which a linked program reads from binding point 0.
+  line(s, "layout(std140) uniform Lights { vec4 u[%d]; };", vector);
   line(s, "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }");
   line(s, "void main() {");
   line(s, "  gl_Position = mat4(u[%d], u[%d], u[%d], u[%d]) * eyePosition;", projectionVector,
@@ -206,6 +211,14 @@ void litBegin(GLenum mode) {
 
 void litVertex(float x, float y, float z) {
   const auto index = static_cast<unsigned>(batch.vertexCount);
+  if (index == 0) {
+    // The sink is given the shader before the batch's vertices are processed, so that it may have
+    // the GPU compile it meanwhile: a program's first use waits for its compiling and linking.
+    batch.shader = buildShader(batch.uniforms);
+    if (sink != nullptr && sink->litShader != nullptr) {
+      sink->litShader(batch.shader.c_str());
+    }
+  }
   float* out = makeRoom(batch.vertices, batch.vertexCount * litVertexFloats, litVertexFloats,
                         litVertexFloats * firstCapacity);
   ++batch.vertexCount;
@@ -265,17 +278,14 @@ void flushLit() {
     clearBatch();
     return;
   }
-  static std::vector<float> uniforms;
-  static std::string shader;
-  shader = buildShader(uniforms);
   ffgl::LitBatch lit{};
   lit.vertices = batch.vertices.elements.get();
   lit.vertexCount = static_cast<int>(batch.vertexCount);
   lit.indices = batch.indices.elements.get();
   lit.indexCount = static_cast<int>(batch.indexCount);
-  lit.vertexShader = shader.c_str();
-  lit.uniforms = uniforms.data();
-  lit.uniformVectors = static_cast<int>(uniforms.size() / 4);
+  lit.vertexShader = batch.shader.c_str();
+  lit.uniforms = batch.uniforms.data();
+  lit.uniformVectors = static_cast<int>(batch.uniforms.size() / 4);
   lit.cullBackFaces = state.cullFace;
   lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
   sink->litTriangles(lit, drawState());

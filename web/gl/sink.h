@@ -64,7 +64,8 @@ struct Sink {
   // Where it is not null, filled polygons under lighting come here unlit, and WebGL clips and
   // culls them; the others are the subset's own work, as above.
   void (*litTriangles)(const LitBatch& batch, const DrawState& state);
-  // During a rehearsal, in place of each lit batch: the vertex shader it will be drawn with.
+  // The vertex shader that a lit batch will be drawn with, before its vertices are processed:
+  // at the batch's first vertex, and during a rehearsal in place of the batch.
   void (*litShader)(const char* vertexShader);
 };
 

@@ -223,11 +223,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebCompare(int on) {
 }
 
 // The program's drawing rehearsed, before the first frame that a restored WebGL context draws:
-// nothing is drawn, but the lit programs that the frame will use are made, for the page to ask
-// for their link status before the frame's task. The first use of a program waits for its
-// compiling and linking, behind whatever else the GPU is doing; the rehearsal costs a fraction
-// of the frame, as no vertex is processed. GLUT may call a display callback whenever the window
-// needs it.
+// nothing is drawn, but the lit programs that the frame will use are made a task ahead, and the
+// GPU compiles and links them meanwhile. The first use of a program waits for its compiling and
+// linking, behind whatever else the GPU is doing; the rehearsal costs a fraction of the frame,
+// as no vertex is processed. GLUT may call a display callback whenever the window needs it.
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
   if (displayCallback == nullptr) {
     return;

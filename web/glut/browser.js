@@ -16,6 +16,8 @@ mergeInto(LibraryManager.library, {
     shown: false,      // a frame has been drawn since the start
     channel: null,     // the page's messages to itself, the tasks that draw frames
     listeners: [],     // [target, type, handler], taken away when the program ends
+    finishedChecked: false,  // the drawing program's link status has been asked for
+    checkDue: false,   // the link status of the programs made is to be asked for
     pointerX: 0,
     pointerY: 0,
     drag: null,        // the pointer that turns the model, and where it was last
@@ -28,8 +30,8 @@ mergeInto(LibraryManager.library, {
   // program asks GLUT for: RGB with a depth buffer, no multisampling, which fixed-function OpenGL
   // would not do unasked either. Null where the browser has no WebGL 2.
   $benzeneWebContext__deps: ['$benzeneWeb', '$benzeneWebBuild', '$benzeneWebListen',
-                             '$benzeneWebCancelFrame', '$benzeneWebCheckPrograms',
-                             'benzeneWebRequestFrame', '$callUserCallback'],
+                             '$benzeneWebCancelFrame', 'benzeneWebRequestFrame',
+                             '$callUserCallback'],
   $benzeneWebContext: function(canvas) {
     if (benzeneWeb.gl || benzeneWeb.ended || !canvas) return benzeneWeb.gl;
     var gl = canvas.getContext('webgl2', {alpha: false, depth: true, stencil: false,
@@ -53,9 +55,9 @@ mergeInto(LibraryManager.library, {
       benzeneWebBuild(gl);
       benzeneWebCancelFrame();
       if (!benzeneWeb.running) return;
-      // As at the start: the frame's programs made and asked for, and the frame in the next task.
+      // The frame's programs made now, a task before the frame, which shows the program's state
+      // as it is then.
       callUserCallback(_benzeneWebRehearse);
-      benzeneWebCheckPrograms(gl);
       _benzeneWebRequestFrame();
     });
     return gl;
@@ -98,7 +100,8 @@ mergeInto(LibraryManager.library, {
     return {array: array, buffer: buffer};
   },
 
-  $benzeneWebBuild__deps: ['$benzeneWeb', '$benzeneWebProgram', '$benzeneWebVertexArray'],
+  $benzeneWebBuild__deps: ['$benzeneWeb', '$benzeneWebProgram', '$benzeneWebVertexArray',
+                            '$benzeneWebCheckLater'],
   $benzeneWebBuild: function(gl) {
     // What the subset has already transformed, lit, clipped and culled: a position in clip
     // coordinates and a colour.
@@ -112,67 +115,95 @@ mergeInto(LibraryManager.library, {
     benzeneWeb.litIndices = gl.createBuffer();
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, benzeneWeb.litIndices);
     gl.bindVertexArray(null);
+    // Their uniforms, in a buffer at binding point 0, where a linked program's one uniform block
+    // starts: no program need be asked where its uniforms are, a question that would wait for
+    // the GPU to have linked it.
+    benzeneWeb.litUniforms = gl.createBuffer();
+    gl.bindBufferBase(gl.UNIFORM_BUFFER, 0, benzeneWeb.litUniforms);
     // The lit programs are made as the lights' states first need them.
     benzeneWeb.litPrograms = new Map();
+    benzeneWeb.finishedChecked = false;
+    benzeneWebCheckLater(gl);
   },
 
   // The program for one lights' state, made once; `capture` makes the one that writes each
   // vertex's clip position and colour out by transform feedback, for the comparison.
-  $benzeneWebLitProgram__deps: ['$benzeneWeb', '$benzeneWebProgram'],
+  $benzeneWebLitProgram__deps: ['$benzeneWeb', '$benzeneWebProgram', '$benzeneWebCheckLater'],
   $benzeneWebLitProgram: function(gl, source, capture) {
     var key = (capture ? 'capture\n' : '') + source;
     var made = benzeneWeb.litPrograms.get(key);
     if (made) return made;
     var program = benzeneWebProgram(gl, source, ['eyePosition', 'eyeNormal'],
                                     capture ? ['gl_Position', 'shade'] : null);
-    made = {program: program, uniforms: null, checked: false};
+    made = {program: program, checked: false};
     benzeneWeb.litPrograms.set(key, made);
+    benzeneWebCheckLater(gl);
     return made;
   },
 
   // Asks for a program's link status, and says so when it did not link: the first question
-  // about a program waits for the GPU to have compiled and linked it.
+  // about a program waits for the GPU to have compiled and linked it, and for the GPU to reach
+  // it, behind whatever else it is doing.
   $benzeneWebCheckLinked: function(gl, program, what) {
     if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
       err('benzene: the ' + what + ' shader does not link: ' + gl.getProgramInfoLog(program));
     }
   },
 
-  // A lit program's link status and its uniforms' location, asked for once.
-  $benzeneWebCheckLit__deps: ['$benzeneWebCheckLinked'],
-  $benzeneWebCheckLit: function(gl, made) {
-    if (made.checked) return;
-    made.checked = true;
-    benzeneWebCheckLinked(gl, made.program, 'lighting');
-    made.uniforms = gl.getUniformLocation(made.program, 'u[0]');
-  },
-
-  // Makes a lit program current with the uniforms `u`.
-  $benzeneWebUseLit__deps: ['$benzeneWebCheckLit'],
+  // Makes a lit program current with the uniforms `u`, which its uniform block reads from the
+  // buffer at binding point 0. Nothing here asks anything of the GPU: a frame never waits for a
+  // program to link, the GPU links it as it comes to the draw.
+  $benzeneWebUseLit__deps: ['$benzeneWeb'],
   $benzeneWebUseLit: function(gl, made, u) {
-    benzeneWebCheckLit(gl, made);
     gl.useProgram(made.program);
-    gl.uniform4fv(made.uniforms, u);
+    gl.bindBuffer(gl.UNIFORM_BUFFER, benzeneWeb.litUniforms);
+    gl.bufferData(gl.UNIFORM_BUFFER, u, gl.STREAM_DRAW);
   },
 
-  // Every program made so far asked for at once: after the first frame, whose use of them has
-  // answered already, and after a restored context's rehearsal, before its first frame. The
-  // first question about a program waits for the GPU to have compiled and linked it, and for the
-  // GPU to reach it: once the page has been drawn, the GPU may be rasterizing the page's pictures
-  // for tens of milliseconds. Asked before, the programs are ready for the restored context's
-  // first frame, which then waits for nothing.
-  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLinked', '$benzeneWebCheckLit'],
+  // Every program not asked for yet asked for at once, whether it linked.
+  $benzeneWebCheckPrograms__deps: ['$benzeneWeb', '$benzeneWebCheckLinked'],
   $benzeneWebCheckPrograms: function(gl) {
-    benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
-    benzeneWeb.litPrograms.forEach(function(made) { benzeneWebCheckLit(gl, made); });
+    if (!benzeneWeb.finishedChecked) {
+      benzeneWeb.finishedChecked = true;
+      benzeneWebCheckLinked(gl, benzeneWeb.finished, 'drawing');
+    }
+    benzeneWeb.litPrograms.forEach(function(made) {
+      if (made.checked) return;
+      made.checked = true;
+      benzeneWebCheckLinked(gl, made.program, 'lighting');
+    });
   },
 
-  // The rehearsal of the program's drawing (benzeneWebRehearse) names the shaders of the frame
-  // to come: made now, and asked for before the frame.
+  // The programs made are asked for once the frames that use them have been shown: two
+  // animation frames on, and in a task of its own, the GPU has drawn them and has nothing left
+  // to do, so the question is answered at once. Asked earlier, it would wait behind the
+  // frame's drawing or the page's own rasterizing.
+  $benzeneWebCheckLater__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms'],
+  $benzeneWebCheckLater: function(gl) {
+    if (benzeneWeb.checkDue) return;
+    benzeneWeb.checkDue = true;
+    requestAnimationFrame(function() {
+      requestAnimationFrame(function() {
+        setTimeout(function() {
+          benzeneWeb.checkDue = false;
+          if (!benzeneWeb.lost && !benzeneWeb.ended && benzeneWeb.gl === gl) {
+            benzeneWebCheckPrograms(gl);
+          }
+        });
+      });
+    });
+  },
+
+  // A lit batch names its shader before its vertices are processed, and the rehearsal of the
+  // program's drawing (benzeneWebRehearse) names those of the frame to come: a program not made
+  // yet is made now, and sent to the GPU at once, which compiles and links it while the page
+  // goes on.
   benzeneWebPrepareLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
   benzeneWebPrepareLit: function(shader) {
     if (benzeneWeb.lost) return;
-    benzeneWebLitProgram(benzeneWeb.gl, UTF8ToString(shader), false);
+    var gl = benzeneWeb.gl, made = benzeneWeb.litPrograms.size;
+    benzeneWebLitProgram(gl, UTF8ToString(shader), false);
+    if (benzeneWeb.litPrograms.size !== made) gl.flush();
   },
 
   // ---- The drawing buffer: one pixel of it for each device pixel ----------------------------
@@ -562,8 +593,7 @@ mergeInto(LibraryManager.library, {
     if (Module['onFrame']) Module['onFrame']();
   },
 
-  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebCheckPrograms', '$benzeneWebDrawFrame',
-                             '$runtimeKeepalivePush'],
+  benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebDrawFrame', '$runtimeKeepalivePush'],
   benzeneWebMainLoop: function() {
     benzeneWeb.running = true;
     // The event loop is the browser's: keep the runtime alive after main, as a running program.
@@ -579,8 +609,6 @@ mergeInto(LibraryManager.library, {
       benzeneWeb.owed = true;
     } else {
       benzeneWebDrawFrame();
-      // Whether each program linked: known already, since the frame used them.
-      benzeneWebCheckPrograms(gl);
     }
     throw 'unwind';
   },

@@ -41,12 +41,25 @@ void circleTable(std::vector<float>& sines, std::vector<float>& cosines, int n, 
   }
 }
 
-}  // namespace
+// A sphere's mesh as glutSolidSphere sends it: for each stack's triangle strip, its normals and
+// vertices in order, three floats each, interleaved.
+struct SphereMesh {
+  double radius = 0.0;
+  int slices = 0, stacks = 0;
+  std::vector<float> strips;  // normal, then vertex, for each of the strip's vertices
+  int stripVertices = 0;      // in each strip: 2 (slices + 1), none for negative slices
+};
 
-void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
-  if (slices == 0 || stacks < 2) {
-    return;
-  }
+// The meshes of the last few spheres, which a program draws again frame after frame (the viewer
+// has two sizes of atom): the same numbers made once, where freeglut makes them on every call.
+constexpr std::size_t keptMeshes = 4;
+SphereMesh meshes[keptMeshes];
+std::size_t nextMesh = 0;
+
+void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
+  mesh.radius = radius;
+  mesh.slices = slices;
+  mesh.stacks = stacks;
   const auto r = static_cast<float>(radius);
   // Vertex 0 is the north pole (0, 0, r), then each inner ring from the north, slice by slice,
   // then the south pole. The unit direction is both the normal and the vertex over r.
@@ -54,6 +67,7 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   circleTable(sines1, cosines1, -slices, false);
   circleTable(sines2, cosines2, stacks, true);
   std::vector<float> unit;
+  unit.reserve(static_cast<std::size_t>(slices * (stacks - 1) + 2) * 3);
   unit.insert(unit.end(), {0.0f, 0.0f, 1.0f});
   for (int i = 1; i < stacks; ++i) {
     for (int j = 0; j < slices; ++j) {
@@ -63,36 +77,63 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   unit.insert(unit.end(), {0.0f, 0.0f, -1.0f});
   const int south = slices * (stacks - 1) + 1;
 
+  mesh.stripVertices = slices > 0 ? 2 * (slices + 1) : 0;
+  mesh.strips.clear();
+  mesh.strips.reserve(static_cast<std::size_t>(stacks * mesh.stripVertices) * 6);
   auto vertex = [&](int index) {
     const float* n = &unit[static_cast<std::size_t>(index) * 3];
-    glNormal3f(n[0], n[1], n[2]);
-    glVertex3f(n[0] * r, n[1] * r, n[2] * r);
+    mesh.strips.insert(mesh.strips.end(), {n[0], n[1], n[2], n[0] * r, n[1] * r, n[2] * r});
   };
   // The north stack: each slice's first-ring vertex paired with the pole, closing on slice 0.
-  glBegin(GL_TRIANGLE_STRIP);
   for (int j = 0; j <= slices; ++j) {
     vertex(1 + j % slices);
     vertex(0);
   }
-  glEnd();
   // The stacks between: each vertex of the next ring paired with the one above it.
   for (int i = 0; i < stacks - 2; ++i) {
     const int offset = 1 + i * slices;
-    glBegin(GL_TRIANGLE_STRIP);
     for (int j = 0; j <= slices; ++j) {
       vertex(offset + j % slices + slices);
       vertex(offset + j % slices);
     }
-    glEnd();
   }
   // The south stack: the pole paired with each vertex of the last ring.
   const int offset = 1 + (stacks - 2) * slices;
-  glBegin(GL_TRIANGLE_STRIP);
   for (int j = 0; j <= slices; ++j) {
     vertex(south);
     vertex(offset + j % slices);
   }
-  glEnd();
+}
+
+const SphereMesh& sphereMesh(double radius, int slices, int stacks) {
+  for (const SphereMesh& mesh : meshes) {
+    if (mesh.radius == radius && mesh.slices == slices && mesh.stacks == stacks) {
+      return mesh;
+    }
+  }
+  SphereMesh& mesh = meshes[nextMesh];
+  nextMesh = (nextMesh + 1) % keptMeshes;
+  buildMesh(mesh, radius, slices, stacks);
+  return mesh;
+}
+
+}  // namespace
+
+void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
+  if (slices == 0 || stacks < 2) {
+    return;
+  }
+  // One triangle strip a stack, the two polar stacks included.
+  const SphereMesh& mesh = sphereMesh(radius, slices, stacks);
+  const float* p = mesh.strips.data();
+  for (int i = 0; i < stacks; ++i) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (int k = 0; k < mesh.stripVertices; ++k, p += 6) {
+      glNormal3f(p[0], p[1], p[2]);
+      glVertex3f(p[3], p[4], p[5]);
+    }
+    glEnd();
+  }
 }
 
 // GLUT's own signature, whose font handles are plain untyped pointers.

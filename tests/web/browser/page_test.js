@@ -198,10 +198,11 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
 // The first use of a WebGL program waits for the GPU to have compiled and linked it, and a
 // question about one (its link status, a uniform's location) waits for the GPU to reach it,
 // however busy it is with the page's first pictures. So the page draws its first frame in the
-// run of script that makes the context, before the page is first painted; and the frame that a
-// restored context first draws finds its programs made and asked for already, in an earlier run:
-// in the run that draws it, no program is linked or asked about. A "run" is one stretch of
-// script from the event loop; each WebGL call is logged with its run and its time.
+// run of script that makes the context, before the page is first painted, and asks nothing in
+// it: whether the programs linked is asked later. The frame that a restored context first draws
+// finds its programs made already, in an earlier run: in the run that draws it, no program is
+// linked or asked about. A "run" is one stretch of script from the event loop; each WebGL call
+// is logged with its run and its time.
 function logProgramCalls() {
   const log = [];
   window.__programCalls = log;
@@ -222,7 +223,8 @@ function logProgramCalls() {
   }
 }
 
-test('the first frame before the page is first painted, and a restore\'s waiting for no shader',
+test('the first frame before the page is first painted, asking the GPU nothing, and a ' +
+     'restore\'s waiting for no shader',
      async () => {
   const watched = await browser.newPage();
   try {
@@ -242,6 +244,16 @@ test('the first frame before the page is first painted, and a restore\'s waiting
     assert.equal(start.lit[0], start.linkRun, 'the first frame is not drawn as the context is made');
     assert.ok(start.lit[2] < start.painted,
               'the first frame at ' + start.lit[2] + ' ms, after the first paint at ' + start.painted);
+    // The frame asks the GPU nothing, which would wait for it; whether the programs linked is
+    // asked for later, in a task of its own.
+    const questions = ['getProgramParameter', 'getUniformLocation'];
+    const asked = await watched.evaluate((run, questions) =>
+      window.__programCalls.filter(([r, name]) => r === run && questions.includes(name))
+          .map(([, name]) => name), start.lit[0], questions);
+    assert.deepEqual(asked, [], 'the first frame asks the GPU about a program');
+    await watched.waitForFunction((run) => window.__programCalls.some(
+        ([r, name]) => r > run && name === 'getProgramParameter'), {timeout: patience},
+        start.lit[0]);
 
     // The calls of the run that drew the first frame after `from` in the log.
     const firstFrame = (from) => watched.evaluate((from) => {

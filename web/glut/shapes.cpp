@@ -2,7 +2,9 @@
 // vertices and normals of freeglut 3's glutSolidSphere, in the same order: one triangle strip a
 // stack, the two polar stacks included. The glyphs are freeglut's own 8 by 13 font data,
 // compiled from Debian's source package of freeglut.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <vector>
 
 #include "web_gl.h"
@@ -60,6 +62,11 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   mesh.radius = radius;
   mesh.slices = slices;
   mesh.stacks = stacks;
+  mesh.strips.clear();
+  mesh.stripVertices = 0;
+  if (slices <= 0) {
+    return;  // negative slices: each stack's strip has no vertices
+  }
   const auto r = static_cast<float>(radius);
   // Vertex 0 is the north pole (0, 0, r), then each inner ring from the north, slice by slice,
   // then the south pole. The unit direction is both the normal and the vertex over r.
@@ -77,8 +84,7 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   unit.insert(unit.end(), {0.0f, 0.0f, -1.0f});
   const int south = slices * (stacks - 1) + 1;
 
-  mesh.stripVertices = slices > 0 ? 2 * (slices + 1) : 0;
-  mesh.strips.clear();
+  mesh.stripVertices = 2 * (slices + 1);
   mesh.strips.reserve(static_cast<std::size_t>(stacks * mesh.stripVertices) * 6);
   auto vertex = [&](int index) {
     const float* n = &unit[static_cast<std::size_t>(index) * 3];
@@ -106,10 +112,12 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
 }
 
 const SphereMesh& sphereMesh(double radius, int slices, int stacks) {
-  for (const SphereMesh& mesh : meshes) {
-    if (mesh.radius == radius && mesh.slices == slices && mesh.stacks == stacks) {
-      return mesh;
-    }
+  const SphereMesh* kept =
+      std::find_if(std::begin(meshes), std::end(meshes), [&](const SphereMesh& m) {
+        return m.radius == radius && m.slices == slices && m.stacks == stacks;
+      });
+  if (kept != std::end(meshes)) {
+    return *kept;
   }
   SphereMesh& mesh = meshes[nextMesh];
   nextMesh = (nextMesh + 1) % keptMeshes;

@@ -151,8 +151,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // Makes a lit program current with the uniforms `u`, which its uniform block reads from the
-  // buffer at binding point 0. Nothing here asks anything of the GPU: a frame never waits for a
-  // program to link, the GPU links it as it comes to the draw.
+  // buffer at binding point 0. Nothing here is a question to the GPU; only WebGL's useProgram
+  // checks, once, that the program linked, and waits for what is left of its linking.
   $benzeneWebUseLit__deps: ['$benzeneWeb'],
   $benzeneWebUseLit: function(gl, made, u) {
     gl.useProgram(made.program);

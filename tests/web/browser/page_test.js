@@ -195,6 +195,18 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
   assert.equal(await frames(), before);
 });
 
+// A page of its own, 900 by 480 CSS pixels at `scale` device pixels to one, for a test that
+// watches the page from before it loads; closed whatever the test finds.
+async function onOwnPage(scale, use) {
+  const own = await browser.newPage();
+  try {
+    await own.setViewport({width: 900, height: 480, deviceScaleFactor: scale});
+    await use(own);
+  } finally {
+    await own.close();
+  }
+}
+
 // The first use of a WebGL program waits for the GPU to have compiled and linked it, and a
 // question about one (its link status, a uniform's location) waits for the GPU to reach it,
 // however busy it is with the page's first pictures. So the page draws its first frame in the
@@ -225,128 +237,104 @@ function logProgramCalls() {
 
 test('the first frame before the page is first painted, asking the GPU nothing, and a ' +
      'restore\'s waiting for no shader',
-     async () => {
-  const watched = await browser.newPage();
-  try {
-    await watched.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
-    await watched.evaluateOnNewDocument(logProgramCalls);
-    await watched.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-    await watched.waitForFunction(() => benzeneViewer.frames >= 1 &&
-                                  performance.getEntriesByName('first-paint').length > 0,
-                                  {timeout: patience});
-    const start = await watched.evaluate(() => {
-      const log = window.__programCalls;
-      const lit = log.find(([, name]) => name === 'drawElements');
-      return {count: log.length, linkRun: log[0][0], lit,
-              painted: performance.getEntriesByName('first-paint')[0].startTime};
-    });
-    assert.ok(start.lit, 'the first frame drew no lit polygon');
-    assert.equal(start.lit[0], start.linkRun, 'the first frame is not drawn as the context is made');
-    assert.ok(start.lit[2] < start.painted,
-              'the first frame at ' + start.lit[2] + ' ms, after the first paint at ' + start.painted);
-    // The frame asks the GPU nothing, which would wait for it; whether the programs linked is
-    // asked for later, in a task of its own.
-    const questions = ['getProgramParameter', 'getUniformLocation'];
-    const asked = await watched.evaluate((run, questions) =>
-      window.__programCalls.filter(([r, name]) => r === run && questions.includes(name))
-          .map(([, name]) => name), start.lit[0], questions);
-    assert.deepEqual(asked, [], 'the first frame asks the GPU about a program');
-    await watched.waitForFunction((run) => window.__programCalls.some(
-        ([r, name]) => r > run && name === 'getProgramParameter'), {timeout: patience},
-        start.lit[0]);
+     () => onOwnPage(1, async (watched) => {
+  await watched.evaluateOnNewDocument(logProgramCalls);
+  await watched.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await watched.waitForFunction(() => benzeneViewer.frames >= 1 &&
+                                performance.getEntriesByName('first-paint').length > 0,
+                                {timeout: patience});
+  const start = await watched.evaluate(() => {
+    const log = window.__programCalls;
+    const lit = log.find(([, name]) => name === 'drawElements');
+    return {count: log.length, linkRun: log[0][0], lit,
+            painted: performance.getEntriesByName('first-paint')[0].startTime};
+  });
+  assert.ok(start.lit, 'the first frame drew no lit polygon');
+  assert.equal(start.lit[0], start.linkRun, 'the first frame is not drawn as the context is made');
+  assert.ok(start.lit[2] < start.painted,
+            'the first frame at ' + start.lit[2] + ' ms, after the first paint at ' + start.painted);
+  // The frame asks the GPU nothing, which would wait for it; whether the programs linked is
+  // asked for later, in a task of its own.
+  const questions = ['getProgramParameter', 'getUniformLocation'];
+  const asked = await watched.evaluate((run, questions) =>
+    window.__programCalls.filter(([r, name]) => r === run && questions.includes(name))
+        .map(([, name]) => name), start.lit[0], questions);
+  assert.deepEqual(asked, [], 'the first frame asks the GPU about a program');
+  await watched.waitForFunction((run) => window.__programCalls.some(
+      ([r, name]) => r > run && name === 'getProgramParameter'), {timeout: patience},
+      start.lit[0]);
 
-    // The calls of the run that drew the first frame after `from` in the log.
-    const firstFrame = (from) => watched.evaluate((from) => {
-      const log = window.__programCalls.slice(from);
-      const draw = log.find(([, name]) => name.startsWith('draw'));
-      return draw ? log.filter(([run]) => run === draw[0]).map(([, name]) => name) : null;
-    }, from);
-    const before = await shared.frames(watched);
-    await shared.loseContext(watched);
-    await shared.restoreContext(watched);
-    await shared.expectFrames(watched, before, 1, 'the restore');
-    const restored = await firstFrame(start.count);
-    assert.ok(restored && restored.includes('drawElements'), 'the restore drew no lit polygon');
-    assert.deepEqual(restored.filter((name) => !name.startsWith('draw')), [],
-                     'the restored context\'s first frame waits for a program');
-  } finally {
-    await watched.close();
-  }
-});
+  // The calls of the run that drew the first frame after `from` in the log.
+  const firstFrame = (from) => watched.evaluate((from) => {
+    const log = window.__programCalls.slice(from);
+    const draw = log.find(([, name]) => name.startsWith('draw'));
+    return draw ? log.filter(([run]) => run === draw[0]).map(([, name]) => name) : null;
+  }, from);
+  const before = await shared.frames(watched);
+  await shared.loseContext(watched);
+  await shared.restoreContext(watched);
+  await shared.expectFrames(watched, before, 1, 'the restore');
+  const restored = await firstFrame(start.count);
+  assert.ok(restored && restored.includes('drawElements'), 'the restore drew no lit polygon');
+  assert.deepEqual(restored.filter((name) => !name.startsWith('draw')), [],
+                   'the restored context\'s first frame waits for a program');
+}));
 
 // A browser that limits what it compiles in the page's own thread, as Chrome long did to 4 KB,
 // throws a RangeError there: the page compiles its WebAssembly in the background instead, and
 // starts all the same.
 test('WebAssembly that may not be compiled in the page\'s thread: the page starts all the same',
-     async () => {
-  const limited = await browser.newPage();
-  try {
-    await limited.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
-    await limited.evaluateOnNewDocument(() => {
-      const Module = WebAssembly.Module;
-      const limit = 4096;
-      WebAssembly.Module = function(bytes) {
-        if (bytes.byteLength > limit) {
-          throw new RangeError('WebAssembly.Module(): buffer over ' + limit + ' bytes');
-        }
-        return new Module(bytes);
-      };
-      WebAssembly.Module.prototype = Module.prototype;
-    });
-    await limited.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-    await shared.expectFrames(limited, 0, 1, 'the start');
-    assertSamePicture(await shared.canvasPicture(limited), linuxPicture('start'), 'start');
-  } finally {
-    await limited.close();
-  }
-});
+     () => onOwnPage(1, async (limited) => {
+  await limited.evaluateOnNewDocument(() => {
+    const Module = WebAssembly.Module;
+    const limit = 4096;
+    WebAssembly.Module = function(bytes) {
+      if (bytes.byteLength > limit) {
+        throw new RangeError('WebAssembly.Module(): buffer over ' + limit + ' bytes');
+      }
+      return new Module(bytes);
+    };
+    WebAssembly.Module.prototype = Module.prototype;
+  });
+  await limited.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await shared.expectFrames(limited, 0, 1, 'the start');
+  assertSamePicture(await shared.canvasPicture(limited), linuxPicture('start'), 'start');
+}));
 
 // Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
 // leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,
 // once, as on the phone.
-test('an emulated ratio: the buffer at the ratio, and one frame', async () => {
-  const emulated = await browser.newPage();
-  try {
-    await emulated.setViewport({width: 900, height: 480, deviceScaleFactor: 2});
-    await emulated.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-    await emulated.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
-    await shared.settle(emulated);
-    assert.deepEqual(await emulated.$eval('#canvas', (c) => [c.width, c.height]), [600, 600]);
-    assert.equal(await shared.frames(emulated), 1);
-  } finally {
-    await emulated.close();
-  }
-});
+test('an emulated ratio: the buffer at the ratio, and one frame', () => onOwnPage(2, async (emulated) => {
+  await emulated.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await emulated.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  await shared.settle(emulated);
+  assert.deepEqual(await emulated.$eval('#canvas', (c) => [c.width, c.height]), [600, 600]);
+  assert.equal(await shared.frames(emulated), 1);
+}));
 
 // The context is made as the program opens its window: a GPU taken from the page at once is
 // given back, and the restore draws the program's first frame, the only one.
-test('a context lost as soon as it is made: the restore draws the first frame', async () => {
-  const early = await browser.newPage();
-  try {
-    await early.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
-    await early.evaluateOnNewDocument(() => {
-      const getContext = HTMLCanvasElement.prototype.getContext;
-      HTMLCanvasElement.prototype.getContext = function(...args) {
-        const gl = getContext.apply(this, args);
-        if (gl && !window.__lose) {
-          window.__lose = gl.getExtension('WEBGL_lose_context');
-          window.__lose.loseContext();
-        }
-        return gl;
-      };
-    });
-    await early.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-    // The program has started (its keys are wired) and owes its first frame.
-    await early.waitForFunction(() => typeof Module.pressKey === 'function', {timeout: patience});
-    await shared.settle(early);
-    assert.equal(await shared.frames(early), 0, 'a frame on a lost context');
-    await shared.restoreContext(early);
-    await shared.expectFrames(early, 0, 1, 'the restore');
-    assertSamePicture(await shared.canvasPicture(early), linuxPicture('start'), 'restored start');
-  } finally {
-    await early.close();
-  }
-});
+test('a context lost as soon as it is made: the restore draws the first frame', () => onOwnPage(1, async (early) => {
+  await early.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(...args) {
+      const gl = getContext.apply(this, args);
+      if (gl && !window.__lose) {
+        window.__lose = gl.getExtension('WEBGL_lose_context');
+        window.__lose.loseContext();
+      }
+      return gl;
+    };
+  });
+  await early.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  // The program has started (its keys are wired) and owes its first frame.
+  await early.waitForFunction(() => typeof Module.pressKey === 'function', {timeout: patience});
+  await shared.settle(early);
+  assert.equal(await shared.frames(early), 0, 'a frame on a lost context');
+  await shared.restoreContext(early);
+  await shared.expectFrames(early, 0, 1, 'the restore');
+  assertSamePicture(await shared.canvasPicture(early), linuxPicture('start'), 'restored start');
+}));
 
 test('no request but the page itself, and no error on the console', async () => {
   assert.deepEqual([...new Set(requests)], [pageUrl]);

@@ -49,8 +49,10 @@ struct SphereMesh {
   double radius = 0.0;
   int slices = 0, stacks = 0;
   std::vector<float> strips;  // normal, then vertex, for each of the strip's vertices
-  int stripVertices = 0;      // in each strip: 2 (slices + 1), none for negative slices
 };
+
+// How many vertices each of a sphere's strips has: none for negative slices.
+int stripVertices(int slices) { return slices > 0 ? 2 * (slices + 1) : 0; }
 
 // The meshes of the last few spheres, which a program draws again frame after frame (the viewer
 // has two sizes of atom): the same numbers made once, where freeglut makes them on every call.
@@ -63,7 +65,6 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   mesh.slices = slices;
   mesh.stacks = stacks;
   mesh.strips.clear();
-  mesh.stripVertices = 0;
   if (slices <= 0) {
     return;  // negative slices: each stack's strip has no vertices
   }
@@ -84,8 +85,7 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   unit.insert(unit.end(), {0.0f, 0.0f, -1.0f});
   const int south = slices * (stacks - 1) + 1;
 
-  mesh.stripVertices = 2 * (slices + 1);
-  mesh.strips.reserve(static_cast<std::size_t>(stacks * mesh.stripVertices) * 6);
+  mesh.strips.reserve(static_cast<std::size_t>(stacks * stripVertices(slices)) * 6);
   auto vertex = [&](int index) {
     const float* n = &unit[static_cast<std::size_t>(index) * 3];
     mesh.strips.insert(mesh.strips.end(), {n[0], n[1], n[2], n[0] * r, n[1] * r, n[2] * r});
@@ -134,9 +134,10 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   // One triangle strip a stack, the two polar stacks included.
   const SphereMesh& mesh = sphereMesh(radius, slices, stacks);
   const float* p = mesh.strips.data();
+  const int count = stripVertices(slices);
   for (int i = 0; i < stacks; ++i) {
     glBegin(GL_TRIANGLE_STRIP);
-    for (int k = 0; k < mesh.stripVertices; ++k, p += 6) {
+    for (int k = 0; k < count; ++k, p += 6) {
       glNormal3f(p[0], p[1], p[2]);
       glVertex3f(p[3], p[4], p[5]);
     }

@@ -135,6 +135,8 @@ mergeInto(LibraryManager.library, {
     if (made) return made;
     var program = benzeneWebProgram(gl, source, ['eyePosition', 'eyeNormal'],
                                     capture ? ['gl_Position', 'shade'] : null);
+    // Sent to the GPU at once, which compiles and links it while the page goes on.
+    gl.flush();
     made = {program: program, checked: false};
     benzeneWeb.litPrograms.set(key, made);
     benzeneWebCheckLater(gl);
@@ -196,14 +198,11 @@ mergeInto(LibraryManager.library, {
 
   // A lit batch names its shader before its vertices are processed, and the rehearsal of the
   // program's drawing (benzeneWebRehearse) names those of the frame to come: a program not made
-  // yet is made now, and sent to the GPU at once, which compiles and links it while the page
-  // goes on.
+  // yet is made now.
   benzeneWebPrepareLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
   benzeneWebPrepareLit: function(shader) {
     if (benzeneWeb.lost) return;
-    var gl = benzeneWeb.gl, made = benzeneWeb.litPrograms.size;
-    benzeneWebLitProgram(gl, UTF8ToString(shader), false);
-    if (benzeneWeb.litPrograms.size !== made) gl.flush();
+    benzeneWebLitProgram(benzeneWeb.gl, UTF8ToString(shader), false);
   },
 
   // ---- The drawing buffer: one pixel of it for each device pixel ----------------------------

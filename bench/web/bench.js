@@ -294,14 +294,45 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
 
 // Lighthouse's mobile audit (its default: a phone's screen, simulated slow network and CPU) of
 // one page, in the benchmark's own Chromium.
-async function audit(lighthouse, port, url, result) {
-  const {lhr} = await lighthouse(url, {port, output: 'json', logLevel: 'error'});
+//
+// Its total blocking time is simulated: the trace's tasks are replayed four times slower (twice,
+// for a task that lays the page out, as the document's parse, which runs the page's script), and
+// the part of each task after the simulated first contentful paint blocks for what it lasts past
+// 50 ms.
+// That paint is simulated from the tasks it needs alone (the document's parse, its first layout
+// and paint), while the replay of the whole trace first runs every task the renderer ran before
+// the parse (the navigation's commit; in some audits, a garbage collection of V8's before it).
+// Those tasks are not the page's, but they push its parse past the paint by their length, and
+// that much of the parse, up to all of it, blocks. So the audit also reports the length of the
+// tasks before the parse, and of the parse, from the same simulation as the blocking time's.
+async function aroundParse(lantern, lhr, artifacts) {
+  const context = {settings: lhr.configSettings, computedCache: new Map()};
+  let simulated;
+  try {
+    simulated = await lantern.blocking.request(
+        lantern.Audit.makeMetricComputationDataInput(artifacts, context), context);
+  } catch (e) {
+    return [NaN, NaN];  // no simulation without a contentful paint, as on the peers' canvas-only pages
+  }
+  const tasks = [...simulated.pessimisticEstimate.nodeTimings]
+                    .filter(([node]) => node.type === 'cpu')
+                    .sort(([, a], [, b]) => a.startTime - b.startTime);
+  const parse = tasks.findIndex(([node]) => node.childEvents.some((e) => e.name === 'ParseHTML'));
+  if (parse < 0) return [NaN, NaN];
+  return [tasks.slice(0, parse).reduce((sum, [, t]) => sum + t.duration, 0), tasks[parse][1].duration];
+}
+
+async function audit(lighthouse, lantern, port, url, result) {
+  const {lhr, artifacts} = await lighthouse(url, {port, output: 'json', logLevel: 'error'});
+  const [before, parse] = await aroundParse(lantern, lhr, artifacts);
+  result.beforeParse.push(before);
+  result.parse.push(parse);
   for (const id of ['performance', 'accessibility', 'best-practices', 'seo']) {
     const score = lhr.categories[id].score;
     if (score !== null) result.scores[id].push(score);
   }
   const tbt = lhr.audits['total-blocking-time'];
-  if (tbt && typeof tbt.numericValue === 'number') result.tbt.push(tbt.numericValue);
+  result.tbt.push(tbt && typeof tbt.numericValue === 'number' ? tbt.numericValue : NaN);
   if (lhr.runtimeError) result.errors.add(lhr.runtimeError.code);
   const warnings = lhr.runWarnings || [];
   if (lhr.categories.performance.score === null) result.errors.add('no performance score');
@@ -324,8 +355,14 @@ async function main() {
   const version = await browser.version();
   // Lighthouse is an ES module, which import() finds beside this file and not on NODE_PATH:
   // found as require finds it, then imported by its path.
-  const {default: lighthouse} =
-      await import(require('node:url').pathToFileURL(require.resolve('lighthouse')).href);
+  const lighthouseModule = (file) =>
+      import(require('node:url').pathToFileURL(path.join(path.dirname(require.resolve('lighthouse')),
+                                                         file)).href);
+  const {default: lighthouse} = await lighthouseModule('index.js');
+  // The simulation behind the total blocking time, from the same pinned Lighthouse.
+  const lantern = {Audit: (await lighthouseModule('audits/audit.js')).Audit,
+                   blocking: (await lighthouseModule(
+                       'computed/metrics/lantern-total-blocking-time.js')).LanternTotalBlockingTime};
   const port = Number(new URL(browser.wsEndpoint()).port);
   // The molecule's frame has many vertices; the floor's is its one triangle.
   const entries = [
@@ -337,7 +374,7 @@ async function main() {
   const fresh = () => ({bytes: [], first: [], wasm: [], received: [], key: [], finish: [],
                         heap: [], idle: [], drag: [],
                         scores: {performance: [], accessibility: [], 'best-practices': [], seo: []},
-                        tbt: [], errors: new Set()});
+                        tbt: [], beforeParse: [], parse: [], errors: new Set()});
   // One round to warm the browser up (its GPU process, SwiftShader, the disk cache of the
   // files), not counted; then the rounds, each page once a round at each speed.
   for (const entry of entries) await measureOnce(browser, origin, entry, fresh());
@@ -348,7 +385,7 @@ async function main() {
       const i = (run + k) % entries.length;
       await measureOnce(browser, origin, entries[i], rows[i][1], 1);
       await measureOnce(browser, origin, entries[i], rows[i][2], slowdown);
-      await audit(lighthouse, port, origin + '/' + entries[i].file, rows[i][1]);
+      await audit(lighthouse, lantern, port, origin + '/' + entries[i].file, rows[i][1]);
     }
     process.stderr.write('round ' + (run + 1) + ' of ' + runs + '\n');
   }
@@ -389,12 +426,22 @@ async function main() {
   console.log('| ' + [m(phone[0].first), m(phone[1].first), m(phone[0].key), m(phone[1].key),
                       m(phone[0].finish), m(phone[0].drag, 0), m(phone[1].drag, 0)].join(' | ') + ' |');
   console.log('\nLighthouse 12.2.3, mobile preset, medians of ' + runs + ' audits:\n');
-  console.log('| Page | Performance | Accessibility | Best practices | SEO | Total blocking time (ms) | Notes |');
-  console.log('|---|---|---|---|---|---|---|');
+  console.log('| Page | Performance | Accessibility | Best practices | SEO | Total blocking time (ms) | ' +
+              'Tasks before the parse, simulated (ms) | The parse, simulated (ms) | Notes |');
+  console.log('|---|---|---|---|---|---|---|---|---|');
   for (const [name, r] of rows) {
     const score = (id) => m(r.scores[id], 2) || 'none';
     console.log('| ' + [name, score('performance'), score('accessibility'), score('best-practices'),
-                        score('seo'), m(r.tbt, 0), [...r.errors].join(', ')].join(' | ') + ' |');
+                        score('seo'), m(r.tbt.filter(Number.isFinite), 0),
+                        m(r.beforeParse.filter(Number.isFinite), 0), m(r.parse.filter(Number.isFinite), 0),
+                        [...r.errors].join(', ')].join(' | ') + ' |');
+  }
+  console.log('\nEach audit\'s total blocking time / the tasks before the parse / the parse ' +
+              '(simulated ms, in the order of the rounds):\n');
+  for (const [name, r] of rows.filter(([, r]) => r.tbt.some(Number.isFinite))) {
+    const ms = (x) => (Number.isFinite(x) ? x.toFixed(0) : 'none');
+    console.log('- ' + name + ': ' +
+                r.tbt.map((t, i) => [t, r.beforeParse[i], r.parse[i]].map(ms).join(' / ')).join(', '));
   }
   const ours = rows[1][1];
   console.log('\nbenzene: page ' + median(ours.bytes) + ' bytes, ' +

@@ -11,9 +11,17 @@ var Module = (function() {
   var fullScreen = document.getElementById('fullscreen');
   var relaunch = document.getElementById('relaunch');
   var controls = Array.prototype.slice.call(document.querySelectorAll('#keys button[data-key]'));
-  var text = atob(document.getElementById('wasm').textContent);
-  var wasm = new Uint8Array(text.length);
-  for (var i = 0; i < text.length; ++i) wasm[i] = text.charCodeAt(i);
+  var wasm = decodeBase64(document.getElementById('wasm').textContent);
+  // The page carries its WebAssembly in base64. A browser that decodes base64 into bytes itself
+  // does it in half a millisecond; elsewhere a loop does it, which runs once, mostly before the
+  // browser has optimised it: a few milliseconds for the viewer's 64 KB, in the page's first task.
+  function decodeBase64(encoded) {
+    if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(encoded);
+    var text = atob(encoded);
+    var bytes = new Uint8Array(text.length);
+    for (var i = 0; i < text.length; ++i) bytes[i] = text.charCodeAt(i);
+    return bytes;
+  }
   function show(line) {
     output.hidden = false;
     output.value += line + '\n';

@@ -280,26 +280,34 @@ test('the first frame before the page is first painted, asking the GPU nothing, 
                    'the restored context\'s first frame waits for a program');
 }));
 
-// A browser that limits what it compiles in the page's own thread, as Chrome long did to 4 KB,
-// throws a RangeError there: the page compiles its WebAssembly in the background instead, and
-// starts all the same.
-test('WebAssembly that may not be compiled in the page\'s thread: the page starts all the same',
-     () => onOwnPage(1, async (limited) => {
-  await limited.evaluateOnNewDocument(() => {
-    const Module = WebAssembly.Module;
-    const limit = 4096;
-    WebAssembly.Module = function(bytes) {
-      if (bytes.byteLength > limit) {
-        throw new RangeError('WebAssembly.Module(): buffer over ' + limit + ' bytes');
-      }
-      return new Module(bytes);
-    };
-    WebAssembly.Module.prototype = Module.prototype;
-  });
-  await limited.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-  await shared.expectFrames(limited, 0, 1, 'the start');
-  assertSamePicture(await shared.canvasPicture(limited), linuxPicture('start'), 'start');
-}));
+// Older browsers, each made from this one by taking away, before the page loads, what it lacks.
+// The page starts in each all the same, and draws the same first frame.
+const olderBrowsers = [
+  // One that limits what it compiles in the page's own thread, as Chrome long did to 4 KB: it
+  // throws a RangeError there, and the page compiles its WebAssembly in the background instead.
+  {name: 'WebAssembly that may not be compiled in the page\'s thread',
+   lacks: () => {
+     const Module = WebAssembly.Module;
+     const limit = 4096;
+     WebAssembly.Module = function(bytes) {
+       if (bytes.byteLength > limit) {
+         throw new RangeError('WebAssembly.Module(): buffer over ' + limit + ' bytes');
+       }
+       return new Module(bytes);
+     };
+     WebAssembly.Module.prototype = Module.prototype;
+   }},
+  // One that cannot decode base64 into bytes itself: the page decodes its WebAssembly itself.
+  {name: 'no base64 decoding into bytes', lacks: () => { delete Uint8Array.fromBase64; }},
+];
+for (const older of olderBrowsers) {
+  test(older.name + ': the page starts all the same', () => onOwnPage(1, async (own) => {
+    await own.evaluateOnNewDocument(older.lacks);
+    await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await shared.expectFrames(own, 0, 1, 'the start');
+    assertSamePicture(await shared.canvasPicture(own), linuxPicture('start'), 'start');
+  }));
+}
 
 // Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
 // leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,

@@ -355,9 +355,9 @@ async function main() {
   const version = await browser.version();
   // Lighthouse is an ES module, which import() finds beside this file and not on NODE_PATH:
   // found as require finds it, then imported by its path.
+  const lighthouseFolder = path.dirname(require.resolve('lighthouse'));
   const lighthouseModule = (file) =>
-      import(require('node:url').pathToFileURL(path.join(path.dirname(require.resolve('lighthouse')),
-                                                         file)).href);
+      import(require('node:url').pathToFileURL(path.join(lighthouseFolder, file)).href);
   const {default: lighthouse} = await lighthouseModule('index.js');
   // The simulation behind the total blocking time, from the same pinned Lighthouse.
   const lantern = {Audit: (await lighthouseModule('audits/audit.js')).Audit,
@@ -433,15 +433,16 @@ async function main() {
     const score = (id) => m(r.scores[id], 2) || 'none';
     console.log('| ' + [name, score('performance'), score('accessibility'), score('best-practices'),
                         score('seo'), m(r.tbt.filter(Number.isFinite), 0),
-                        m(r.beforeParse.filter(Number.isFinite), 0), m(r.parse.filter(Number.isFinite), 0),
+                        m(r.beforeParse.filter(Number.isFinite), 0),
+                        m(r.parse.filter(Number.isFinite), 0),
                         [...r.errors].join(', ')].join(' | ') + ' |');
   }
-  console.log('\nEach audit\'s total blocking time / the tasks before the parse / the parse ' +
+  console.log('\nEach audit\'s total blocking time/the tasks before the parse/the parse ' +
               '(simulated ms, in the order of the rounds):\n');
   for (const [name, r] of rows.filter(([, r]) => r.tbt.some(Number.isFinite))) {
     const ms = (x) => (Number.isFinite(x) ? x.toFixed(0) : 'none');
-    console.log('- ' + name + ': ' +
-                r.tbt.map((t, i) => [t, r.beforeParse[i], r.parse[i]].map(ms).join(' / ')).join(', '));
+    const audits = r.tbt.map((t, i) => [t, r.beforeParse[i], r.parse[i]].map(ms).join('/'));
+    console.log('- ' + name + ': ' + audits.join(', '));
   }
   const ours = rows[1][1];
   console.log('\nbenzene: page ' + median(ours.bytes) + ' bytes, ' +

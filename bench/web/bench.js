@@ -306,14 +306,12 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
 // that much of the parse, up to all of it, blocks. So the audit also reports the length of the
 // tasks before the parse, and of the parse, from the same simulation as the blocking time's.
 async function aroundParse(lantern, lhr, artifacts) {
+  // Without a contentful paint (the peers' canvas-only pages) there is no simulation, and no
+  // performance score.
+  if (lhr.categories.performance.score === null) return [NaN, NaN];
   const context = {settings: lhr.configSettings, computedCache: new Map()};
-  let simulated;
-  try {
-    simulated = await lantern.blocking.request(
-        lantern.Audit.makeMetricComputationDataInput(artifacts, context), context);
-  } catch (e) {
-    return [NaN, NaN];  // no simulation without a contentful paint, as on the peers' canvas-only pages
-  }
+  const simulated = await lantern.blocking.request(
+      lantern.Audit.makeMetricComputationDataInput(artifacts, context), context);
   const tasks = [...simulated.pessimisticEstimate.nodeTimings]
                     .filter(([node]) => node.type === 'cpu')
                     .sort(([, a], [, b]) => a.startTime - b.startTime);

@@ -312,7 +312,8 @@ for (const older of olderBrowsers) {
 // Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
 // leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,
 // once, as on the phone.
-test('an emulated ratio: the buffer at the ratio, and one frame', () => onOwnPage(2, async (emulated) => {
+test('an emulated ratio: the buffer at the ratio, and one frame',
+     () => onOwnPage(2, async (emulated) => {
   await emulated.goto(pageUrl, {waitUntil: 'load', timeout: patience});
   await emulated.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
   await shared.settle(emulated);
@@ -322,7 +323,8 @@ test('an emulated ratio: the buffer at the ratio, and one frame', () => onOwnPag
 
 // The context is made as the program opens its window: a GPU taken from the page at once is
 // given back, and the restore draws the program's first frame, the only one.
-test('a context lost as soon as it is made: the restore draws the first frame', () => onOwnPage(1, async (early) => {
+test('a context lost as soon as it is made: the restore draws the first frame',
+     () => onOwnPage(1, async (early) => {
   await early.evaluateOnNewDocument(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function(...args) {

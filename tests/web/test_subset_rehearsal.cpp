@@ -1,12 +1,14 @@
 // A rehearsal of the drawing through the browser's OpenGL subset: the browser draws nothing of
 // it and learns from it the shaders of the frame to come. Nothing may reach the sink but those
-// shaders, each exactly the one that the frame's lit batch then comes with, and the frame after
-// it must be the frame drawn without one.
+// shaders, exactly the ones that the frame names for its lit batches, and the frame after it
+// must be the frame drawn without one. Every lit batch, a recorded mesh's too, comes with the
+// shader named last.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "gl/mesh.h"
 #include "gl/sink.h"
 #include "web_gl.h"
 
@@ -15,6 +17,8 @@ namespace {
 // What the sink was given, one entry a call: its kind, and for lit batches the shader.
 std::vector<std::string> calls;
 std::vector<float> litVertices;  // the lit batches' vertices, one after the other
+std::string lastNamed;           // the shader named last
+bool namedLast = true;           // every lit batch came with it
 
 void onClear(GLbitfield /*mask*/, const float* /*colour*/, const ffgl::DrawState& /*state*/) {
   calls.emplace_back("clear");
@@ -33,6 +37,7 @@ void onBitmap(const ffgl::Vertex& /*raster*/, const float* /*origin*/,
 void onFlush() { calls.emplace_back("flush"); }
 void onLitTriangles(const ffgl::LitBatch& batch, const ffgl::DrawState& /*state*/) {
   calls.push_back(std::string("lit ") + batch.vertexShader);
+  namedLast = namedLast && lastNamed == batch.vertexShader;
   litVertices.insert(litVertices.end(), batch.vertices,
                      batch.vertices + batch.vertexCount * ffgl::litVertexFloats);
 }
@@ -41,6 +46,7 @@ int verticesGiven = 0;
 std::vector<int> verticesAtShader;
 void onLitShader(const char* shader) {
   calls.push_back(std::string("shader ") + shader);
+  lastNamed = shader;
   verticesAtShader.push_back(verticesGiven);
 }
 
@@ -57,8 +63,23 @@ void strip(float z) {
   ffglEnd();
 }
 
-// A frame of what the viewer's frame holds: a clear, unlit lines, a bitmap, and lit strips
-// under two states of the lights, each change of state starting a batch.
+// A strip recorded as a mesh, as GLUT's sphere and GLU's cylinder record theirs.
+const ffgl::Mesh& square() {
+  static ffgl::Mesh mesh;
+  if (mesh.id == 0) {
+    const float normal[3] = {0.0f, 0.0f, 1.0f};
+    ffgl::startMesh(mesh);
+    ffgl::meshStrip(mesh, GL_TRIANGLE_STRIP);
+    ffgl::meshVertex(mesh, normal, -0.5f, -0.5f, 0.0f);
+    ffgl::meshVertex(mesh, normal, 0.5f, -0.5f, 0.0f);
+    ffgl::meshVertex(mesh, normal, -0.5f, 0.5f, 0.0f);
+    ffgl::meshVertex(mesh, normal, 0.5f, 0.5f, 0.0f);
+  }
+  return mesh;
+}
+
+// A frame of what the viewer's frame holds: a clear, unlit lines, a bitmap, and lit strips and
+// meshes under two states of the lights, each change of state starting a batch.
 void frame() {
   const GLfloat position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
   // Two rows of eight bits, each padded to the unpack alignment's four bytes.
@@ -80,6 +101,10 @@ void frame() {
   ffglLightfv(GL_LIGHT1, GL_POSITION, position);
   ffglEnable(GL_LIGHT1);
   strip(-0.5f);
+  ffglPushMatrix();
+  ffglTranslatef(0.0f, 0.0f, -0.75f);
+  ffgl::drawMesh(square());
+  ffglPopMatrix();
   ffglDisable(GL_LIGHT1);
   ffglDisable(GL_LIGHT0);
   ffglDisable(GL_LIGHTING);
@@ -102,19 +127,23 @@ TEST(SubsetRehearsal, GivesTheFramesShadersAndNothingElse) {
   ffgl::setSink(&recording);
   calls.clear();
   litVertices.clear();
+  namedLast = true;
   frame();
   const std::vector<std::string> drawn = calls;
   const std::vector<float> drawnVertices = litVertices;
+  const std::vector<std::string> named = litShaders(drawn, "shader ");
   const std::vector<std::string> shaders = litShaders(drawn, "lit ");
-  ASSERT_EQ(shaders.size(), 2u) << "two states of the lights, two lit batches";
+  ASSERT_EQ(shaders.size(), 3u) << "two states of the lights: two strips' batches, and the mesh";
   EXPECT_NE(shaders[0], shaders[1]);
+  EXPECT_EQ(named, (std::vector<std::string>{shaders[0], shaders[1]}));
+  EXPECT_TRUE(namedLast) << "a lit batch came with another shader than the one named last";
 
   calls.clear();
   ffgl::rehearse(true);
   frame();
   ffgl::rehearse(false);
-  EXPECT_EQ(litShaders(calls, "shader "), shaders);
-  EXPECT_EQ(calls.size(), shaders.size()) << "a rehearsal drew something";
+  EXPECT_EQ(litShaders(calls, "shader "), named);
+  EXPECT_EQ(calls.size(), named.size()) << "a rehearsal drew something";
 
   // The frame after the rehearsal is the frame without it, call for call and vertex for vertex.
   calls.clear();

@@ -21,11 +21,16 @@ namespace ffgl::subset {
 
 namespace {
 
-// The uniforms, as vec4s: the projection's four columns, the scene's term, then for each
-// enabled light in the order of their names, five.
-constexpr int projectionVector = 0;
-constexpr int sceneVector = 4;
-constexpr int firstLightVector = 5;
+// The uniforms, as vec4s: the model-view matrix's four columns and its inverse's upper left 3x3
+// (three rows, which a normal multiplies as a row vector), which carry a vertex into eye
+// coordinates; the projection's four columns; the scene's term; then for each enabled light in
+// the order of their names, five. A batch whose vertices are in eye coordinates already has the
+// identity for both matrices, whose products are exact.
+constexpr int modelviewVector = 0;
+constexpr int normalVector = 4;
+constexpr int projectionVector = 7;
+constexpr int sceneVector = 11;
+constexpr int firstLightVector = 12;
 constexpr int vectorsPerLight = 5;  // position; ambient; diffuse; spot axis, cut-off; attenuation
 
 // Storage that only grows, its new elements left unset: every element in use is written before
@@ -60,28 +65,19 @@ struct Batch {
   std::size_t vertexCount = 0, indexCount = 0;
   std::vector<float> reference;
   bool referenceOn = false;
-  // The primitive being assembled: how many vertices so far, and the last ones.
-  int count = 0;
-  unsigned last[3] = {0, 0, 0};
-  GLenum mode = GL_TRIANGLE_STRIP;
-  bool rehearsed = false;  // in a rehearsal, a vertex came: the batch's shader is to be given
-  // The batch's shader and uniforms, made at its first vertex: whatever they depend on (the
-  // lights, the light model, the projection, GL_NORMALIZE) flushes the batch as it changes.
+  StripAssembly strip{GL_TRIANGLE_STRIP, 0, {0, 0, 0}};  // the primitive being assembled
+  // The shader and uniforms of the lights' state, made at the first vertex or mesh that needs
+  // them: whatever they depend on (the lights, the light model, the projection, GL_NORMALIZE)
+  // flushes the batch as it changes, and the flush makes them stale.
   std::string shader;
   std::vector<float> uniforms;
+  bool shaderCurrent = false;
+  std::vector<float> meshUniforms;  // the uniforms with a mesh's matrices in place
 };
 
 Batch batch;
 
 constexpr std::size_t firstCapacity = 1 << 16;  // vertices: the model's in one batch
-
-void appendTriangle(unsigned a, unsigned b, unsigned c) {
-  unsigned* out = makeRoom(batch.indices, batch.indexCount, 3, 3 * firstCapacity);
-  out[0] = a;
-  out[1] = b;
-  out[2] = c;
-  batch.indexCount += 3;
-}
 
 void clearBatch() {
   batch.vertexCount = 0;
@@ -113,6 +109,13 @@ void line(std::string& s, const char* format, ...) {
 // The shader for the lights as they are, and its uniforms.
 std::string buildShader(std::vector<float>& u) {
   u.clear();
+  for (std::size_t column = 0; column < 4; ++column) {
+    const float* c = &identity.m[column * 4];
+    addVector(u, c[0], c[1], c[2], c[3]);
+  }
+  addVector(u, 1.0f, 0.0f, 0.0f, 0.0f);
+  addVector(u, 0.0f, 1.0f, 0.0f, 0.0f);
+  addVector(u, 0.0f, 0.0f, 1.0f, 0.0f);
   const Matrix& projection = state.projection.top();
   for (std::size_t column = 0; column < 4; ++column) {
     const float* c = &projection.m[column * 4];
@@ -177,13 +180,17 @@ std::string buildShader(std::vector<float>& u) {
   }
   std::string s;
   line(s, "#version 300 es");
-  line(s, "in vec4 eyePosition;");
-  line(s, "in vec3 eyeNormal;");
+  line(s, "in vec4 position;");
+  line(s, "in vec3 normal;");
   line(s, "out vec4 shade;");
   // One uniform block, which a linked program reads from binding point 0.
   line(s, "layout(std140) uniform Lights { vec4 u[%d]; };", vector);
   line(s, "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }");
   line(s, "void main() {");
+  line(s, "  vec4 eyePosition = mat4(u[%d], u[%d], u[%d], u[%d]) * position;", modelviewVector,
+       modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
+  line(s, "  vec3 eyeNormal = normal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);", normalVector,
+       normalVector + 1, normalVector + 2);
   line(s, "  gl_Position = mat4(u[%d], u[%d], u[%d], u[%d]) * eyePosition;", projectionVector,
        projectionVector + 1, projectionVector + 2, projectionVector + 3);
   line(s, "  vec3 vertex = eyePosition.xyz / eyePosition.w;");
@@ -204,76 +211,34 @@ bool litPathFor(GLenum mode) {
          (mode == GL_TRIANGLE_STRIP || mode == GL_QUAD_STRIP);
 }
 
-void litBegin(GLenum mode) {
-  batch.count = 0;
-  batch.mode = mode;
-}
+void litBegin(GLenum mode) { batch.strip = startStrip(mode); }
 
-void litVertex(float x, float y, float z) {
-  const auto index = static_cast<unsigned>(batch.vertexCount);
-  if (index == 0) {
-    // The sink is given the shader before the batch's vertices are processed, so that it may have
-    // the GPU compile it meanwhile: a program's first use waits for its compiling and linking.
-    batch.shader = buildShader(batch.uniforms);
-    if (sink != nullptr && sink->litShader != nullptr) {
-      sink->litShader(batch.shader.c_str());
-    }
-  }
-  float* out = makeRoom(batch.vertices, batch.vertexCount * litVertexFloats, litVertexFloats,
-                        litVertexFloats * firstCapacity);
-  ++batch.vertexCount;
-  const float* m = state.modelview.top().m;
-  for (int row = 0; row < 4; ++row) {
-    out[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
-  }
-  transformNormalByInverse(state.normal, out + 4);
-  if (batch.referenceOn) {
-    const Processed p = processVertex(x, y, z);
-    batch.reference.insert(batch.reference.end(), p.out.clip, p.out.clip + 4);
-    batch.reference.insert(batch.reference.end(), p.out.colour, p.out.colour + 4);
-  }
-  // The triangles that the CPU path makes of the same vertices, in the same orientation.
-  const int n = ++batch.count;
-  if (batch.mode == GL_TRIANGLE_STRIP) {
-    // Triangle i is (i, i+1, i+2), its first two swapped when i is odd (section 2.6.1).
-    if (n >= 3) {
-      if (n % 2 == 0) {
-        appendTriangle(batch.last[1], batch.last[0], index);
-      } else {
-        appendTriangle(batch.last[0], batch.last[1], index);
-      }
-    }
-    batch.last[0] = batch.last[1];
-    batch.last[1] = index;
-  } else {
-    // Quad i is (2i, 2i+1, 2i+3, 2i+2), filled as the fan from its first vertex; the quad's
-    // last two vertices are the next one's first two.
-    if (n >= 4 && n % 2 == 0) {
-      const unsigned q0 = batch.last[0], q1 = batch.last[1], q2 = batch.last[2], q3 = index;
-      appendTriangle(q0, q1, q3);
-      appendTriangle(q0, q3, q2);
-      batch.last[0] = q2;
-      batch.last[1] = q3;
-    } else if (n <= 2) {
-      batch.last[n - 1] = index;
-    } else {
-      batch.last[2] = index;
-    }
-  }
-}
+namespace {
 
-void litRehearsed() { batch.rehearsed = true; }
-
-void flushLit() {
-  if (batch.rehearsed) {
-    batch.rehearsed = false;
-    if (sink != nullptr && sink->litShader != nullptr) {
-      std::vector<float> uniforms;  // set by the frame itself: the rehearsal needs only the text
-      sink->litShader(buildShader(uniforms).c_str());
-    }
-    clearBatch();
+// The shader and uniforms of the lights as they are, made where they are stale. The sink is
+// given the shader as it is made, before the vertices that it lights are processed, so that it
+// may have the GPU compile it meanwhile: a program's first use waits for its compiling and
+// linking.
+void makeShaderCurrent() {
+  if (batch.shaderCurrent) {
     return;
   }
+  batch.shader = buildShader(batch.uniforms);
+  batch.shaderCurrent = true;
+  if (sink != nullptr && sink->litShader != nullptr) {
+    sink->litShader(batch.shader.c_str());
+  }
+}
+
+// The CPU path's processing of a vertex, for the comparison: its clip position and colour.
+void addReference(float x, float y, float z) {
+  const Processed p = processVertex(x, y, z);
+  batch.reference.insert(batch.reference.end(), p.out.clip, p.out.clip + 4);
+  batch.reference.insert(batch.reference.end(), p.out.colour, p.out.colour + 4);
+}
+
+// Hands the batch on, its shader still current.
+void handOn() {
   if (batch.indexCount == 0 || sink == nullptr || sink->litTriangles == nullptr) {
     clearBatch();
     return;
@@ -290,6 +255,128 @@ void flushLit() {
   lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
   sink->litTriangles(lit, drawState());
   clearBatch();
+}
+
+}  // namespace
+
+StripAssembly startStrip(GLenum mode) { return {mode, 0, {0, 0, 0}}; }
+
+int stripTriangles(StripAssembly& strip, unsigned index, unsigned out[6]) {
+  const int n = ++strip.count;
+  unsigned* last = strip.last;
+  if (strip.mode == GL_TRIANGLE_STRIP) {
+    int written = 0;
+    if (n >= 3) {
+      const bool odd = n % 2 == 0;  // the triangle that this vertex completes is triangle n - 3
+      out[0] = odd ? last[1] : last[0];
+      out[1] = odd ? last[0] : last[1];
+      out[2] = index;
+      written = 3;
+    }
+    last[0] = last[1];
+    last[1] = index;
+    return written;
+  }
+  // The quad's last two vertices are the next one's first two.
+  if (n >= 4 && n % 2 == 0) {
+    const unsigned q0 = last[0], q1 = last[1], q2 = last[2], q3 = index;
+    out[0] = q0;
+    out[1] = q1;
+    out[2] = q3;
+    out[3] = q0;
+    out[4] = q3;
+    out[5] = q2;
+    last[0] = q2;
+    last[1] = q3;
+    return 6;
+  }
+  last[n <= 2 ? n - 1 : 2] = index;
+  return 0;
+}
+
+void litVertex(float x, float y, float z) {
+  const auto index = static_cast<unsigned>(batch.vertexCount);
+  if (index == 0) {
+    makeShaderCurrent();
+  }
+  float* out = makeRoom(batch.vertices, batch.vertexCount * litVertexFloats, litVertexFloats,
+                        litVertexFloats * firstCapacity);
+  ++batch.vertexCount;
+  const float* m = state.modelview.top().m;
+  for (int row = 0; row < 4; ++row) {
+    out[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
+  }
+  transformNormalByInverse(state.normal, out + 4);
+  if (batch.referenceOn) {
+    addReference(x, y, z);
+  }
+  unsigned* triangles = makeRoom(batch.indices, batch.indexCount, 6, 3 * firstCapacity);
+  batch.indexCount += static_cast<std::size_t>(stripTriangles(batch.strip, index, triangles));
+}
+
+void litMesh(const ffgl::Mesh& mesh) {
+  if (batch.vertexCount > 0) {
+    handOn();  // what came before the mesh is drawn before it, under the same shader
+  }
+  makeShaderCurrent();
+  if (mesh.indices.empty() || sink == nullptr || sink->litTriangles == nullptr) {
+    return;
+  }
+  // The lights' uniforms, with the model-view matrix and its inverse in place of the identity.
+  std::vector<float>& u = batch.meshUniforms;
+  u = batch.uniforms;
+  const float* m = state.modelview.top().m;
+  std::copy(m, m + 16, u.begin() + 4 * modelviewVector);
+  // The normal's product with the inverse, n M^-1, is linear in n: image[k] is what the unit
+  // vector along axis k becomes (exactly: the other products are by zero). The shader's
+  // `normal * mat3(c0, c1, c2)` takes component j as dot(normal, cj), so cj holds component j
+  // of each image, and sums the same products in the same order as transformNormalByInverse.
+  float image[3][3];
+  const float axes[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (int k = 0; k < 3; ++k) {
+    transformNormalByInverse(axes[k], image[k]);
+  }
+  for (int j = 0; j < 3; ++j) {
+    float* column = &u[4 * (normalVector + j)];
+    column[0] = image[0][j];
+    column[1] = image[1][j];
+    column[2] = image[2][j];
+    column[3] = 0.0f;
+  }
+  const std::size_t count = mesh.vertices.size() / litVertexFloats;
+  if (batch.referenceOn) {
+    const float kept[3] = {state.normal[0], state.normal[1], state.normal[2]};
+    batch.reference.clear();
+    for (std::size_t v = 0; v < count; ++v) {
+      const float* p = &mesh.vertices[v * litVertexFloats];
+      state.normal[0] = p[4];
+      state.normal[1] = p[5];
+      state.normal[2] = p[6];
+      addReference(p[0], p[1], p[2]);
+    }
+    std::copy(kept, kept + 3, state.normal);
+  }
+  ffgl::LitBatch lit{};
+  lit.vertices = mesh.vertices.data();
+  lit.vertexCount = static_cast<int>(count);
+  lit.indices = mesh.indices.data();
+  lit.indexCount = static_cast<int>(mesh.indices.size());
+  lit.vertexShader = batch.shader.c_str();
+  lit.uniforms = u.data();
+  lit.uniformVectors = static_cast<int>(u.size() / 4);
+  lit.cullBackFaces = state.cullFace;
+  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
+  lit.mesh = mesh.id;
+  sink->litTriangles(lit, drawState());
+  batch.reference.clear();
+}
+
+// A rehearsal's batch gives its shader at its first vertex, as the batch itself would.
+void litRehearsed() { makeShaderCurrent(); }
+
+void flushLit() {
+  batch.shaderCurrent = false;
+  handOn();
 }
 
 void setLitReference(bool on) { batch.referenceOn = on; }

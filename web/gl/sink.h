@@ -29,19 +29,27 @@ struct DrawState {
 enum class LineKind { segment, polygonEdge };
 
 // Lit polygons for a sink that lights and projects them itself, as a GPU does, with the
-// shader that the lights' state makes: the vertices before lighting, in eye coordinates.
+// shader that the lights' state makes: the vertices before lighting, with the matrices that
+// carry them into eye coordinates among the uniforms. A batch of the program's own vertices
+// comes in eye coordinates, its matrices the identity; a recorded mesh (mesh.h) comes as it was
+// recorded, under the model-view matrix and its inverse, and may be kept by its name.
 struct LitBatch {
-  const float* vertices;  // litVertexFloats a vertex: the eye position (x, y, z, w), the normal
+  const float* vertices;  // litVertexFloats a vertex: the position (x, y, z, w), the normal
   int vertexCount;
   const unsigned* indices;  // three a triangle, counter-clockwise for a front face
   int indexCount;
-  const char* vertexShader;  // GLSL ES 3.00: in eyePosition, eyeNormal; out shade; vec4 u[]
-  const float* uniforms;     // u[], four floats each: the projection, the scene, the lights
+  const char* vertexShader;  // GLSL ES 3.00: in position, normal; out shade; vec4 u[]
+  // u[], four floats each: the model-view matrix and the normal's, the projection, the scene,
+  // the lights.
+  const float* uniforms;
   int uniformVectors;
   bool cullBackFaces;
   // When a comparison asks for it (else null): each vertex as the CPU path makes it, its clip
   // position then its colour, eight floats a vertex.
   const float* reference;
+  // A recorded mesh's name, whose vertices and indices are the same whenever it comes again;
+  // 0 for vertices that are this batch's alone.
+  int mesh;
 };
 constexpr int litVertexFloats = 7;
 
@@ -64,8 +72,9 @@ struct Sink {
   // Where it is not null, filled polygons under lighting come here unlit, and WebGL clips and
   // culls them; the others are the subset's own work, as above.
   void (*litTriangles)(const LitBatch& batch, const DrawState& state);
-  // The vertex shader that a lit batch will be drawn with, before its vertices are processed:
-  // at the batch's first vertex, and during a rehearsal in place of the batch.
+  // The vertex shader that lit batches will be drawn with, before their vertices are processed:
+  // as the lights' state first needs it after a change, and during a rehearsal in place of the
+  // batches. A lit batch always comes with the shader last given here.
   void (*litShader)(const char* vertexShader);
 };
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "mesh.h"
 #include "sink.h"
 #include "web_gl.h"
 
@@ -134,6 +135,20 @@ void emitPolygon(const Processed* vertices, int count);
 
 // ---- Polygons that the sink lights (shader.cpp) ----------------------------------------------
 
+// The triangles that the CPU path makes of a strip's vertices, in the same orientation, as they
+// come: a triangle strip's triangle i is (i, i+1, i+2), its first two swapped when i is odd
+// (section 2.6.1); a quad strip's quad i is (2i, 2i+1, 2i+3, 2i+2), filled as the fan from its
+// first vertex.
+struct StripAssembly {
+  GLenum mode;
+  int count;  // vertices so far
+  unsigned last[3];
+};
+StripAssembly startStrip(GLenum mode);
+// Takes the strip's next vertex, `index`, and writes the indices of the triangles it completes
+// to `out`: how many, 0, 3 or 6.
+int stripTriangles(StripAssembly& strip, unsigned index, unsigned out[6]);
+
 // Whether a primitive begun now in `mode` goes to the sink unlit: it is lit and filled, and the
 // sink can light it.
 bool litPathFor(GLenum mode);
@@ -146,5 +161,7 @@ void litRehearsed();
 void flushLit();
 // Whether each unlit vertex also carries the CPU path's processing of it, for a comparison.
 void setLitReference(bool on);
+// Hands a recorded mesh on whole, under the model-view matrix as it is (mesh.h).
+void litMesh(const ffgl::Mesh& mesh);
 
 }  // namespace ffgl::subset

@@ -1,9 +1,12 @@
 // The GLU calls that the viewer makes: the perspective projection, the camera, and quadrics
 // with the cylinder. Each computes what Mesa's libGLU (SGI's GLU, Debian's libglu) computes, in
 // the same precision and the same order, and hands OpenGL the same matrices and vertices.
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <new>
 
+#include "gl/mesh.h"
 #include "web_gl.h"
 
 struct GLUquadric {
@@ -90,29 +93,30 @@ void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw) {
   }
 }
 
-// GLU's cylinder with smooth normals facing outward and no texture coordinates: for each stack
-// a quad strip round the z axis, from z = 0 to z = height, slice i at the angle 2 pi i / slices
-// measured from +y towards +x.
-// GLU's own signature takes the quadric as it is, not as a pointer to const.
-// cppcheck-suppress constParameter
-void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
-                 GLint stacks) {
-  constexpr int cacheSize = 240;  // GLU's own limit on the slices
-  if (quad == nullptr) {
-    return;
-  }
-  if (slices >= cacheSize) {
-    slices = cacheSize - 1;
-  }
-  // GLU reports these as GLU_INVALID_VALUE through a quadric callback; none is in the subset.
-  if (slices < 2 || stacks < 1 || base < 0.0 || top < 0.0 || height < 0.0) {
-    return;
-  }
+namespace {
+
+// A cylinder's mesh as gluCylinder sends it, for the arguments it was made for.
+struct CylinderMesh {
+  double base = -1.0, top = 0.0, height = 0.0;  // no cylinder has a negative base: none made yet
+  int slices = 0, stacks = 0;
+  ffgl::Mesh mesh;
+};
+
+// The last few cylinders' meshes, which a program draws again frame after frame (the viewer has
+// three kinds of bond): the same numbers made once, where GLU makes them on every call.
+constexpr std::size_t keptCylinders = 4;
+CylinderMesh cylinders[keptCylinders];
+std::size_t nextCylinder = 0;
+
+constexpr int cacheSize = 240;  // GLU's own limit on the slices
+
+// For each stack a quad strip round the z axis, from z = 0 to z = height, slice i at the angle
+// 2 pi i / slices measured from +y towards +x, with the normals facing outward.
+void buildCylinder(ffgl::Mesh& mesh, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                   GLint stacks) {
+  ffgl::startMesh(mesh);
   const auto deltaRadius = static_cast<float>(base - top);
   const auto length = static_cast<float>(std::sqrt(deltaRadius * deltaRadius + height * height));
-  if (length == 0.0f) {
-    return;
-  }
   const float zNormal = deltaRadius / length;
   const auto xyNormalRatio = static_cast<float>(height / length);
 
@@ -138,12 +142,46 @@ void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height,
         base - deltaRadius * (static_cast<float>(j) / static_cast<float>(stacks)));
     const auto radiusHigh = static_cast<float>(
         base - deltaRadius * (static_cast<float>(j + 1) / static_cast<float>(stacks)));
-    glBegin(GL_QUAD_STRIP);
+    ffgl::meshStrip(mesh, GL_QUAD_STRIP);
     for (int i = 0; i <= slices; ++i) {
-      glNormal3f(sinNormal[i], cosNormal[i], zNormal);
-      glVertex3f(radiusLow * sinCache[i], radiusLow * cosCache[i], zLow);
-      glVertex3f(radiusHigh * sinCache[i], radiusHigh * cosCache[i], zHigh);
+      const float normal[3] = {sinNormal[i], cosNormal[i], zNormal};
+      ffgl::meshVertex(mesh, normal, radiusLow * sinCache[i], radiusLow * cosCache[i], zLow);
+      ffgl::meshVertex(mesh, normal, radiusHigh * sinCache[i], radiusHigh * cosCache[i], zHigh);
     }
-    glEnd();
   }
+}
+
+}  // namespace
+
+// GLU's cylinder with smooth normals facing outward and no texture coordinates.
+// GLU's own signature takes the quadric as it is, not as a pointer to const.
+// cppcheck-suppress constParameter
+void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                 GLint stacks) {
+  if (quad == nullptr) {
+    return;
+  }
+  if (slices >= cacheSize) {
+    slices = cacheSize - 1;
+  }
+  // GLU reports these as GLU_INVALID_VALUE through a quadric callback; none is in the subset.
+  if (slices < 2 || stacks < 1 || base < 0.0 || top < 0.0 || height < 0.0) {
+    return;
+  }
+  const auto deltaRadius = static_cast<float>(base - top);
+  if (static_cast<float>(std::sqrt(deltaRadius * deltaRadius + height * height)) == 0.0f) {
+    return;
+  }
+  CylinderMesh* kept =
+      std::find_if(std::begin(cylinders), std::end(cylinders), [&](const CylinderMesh& c) {
+        return c.base == base && c.top == top && c.height == height && c.slices == slices &&
+               c.stacks == stacks;
+      });
+  if (kept == std::end(cylinders)) {
+    kept = &cylinders[nextCylinder];
+    nextCylinder = (nextCylinder + 1) % keptCylinders;
+    *kept = {base, top, height, slices, stacks, {}};
+    buildCylinder(kept->mesh, base, top, height, slices, stacks);
+  }
+  ffgl::drawMesh(kept->mesh);
 }

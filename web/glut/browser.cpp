@@ -19,10 +19,11 @@ int benzeneWebOpen(int width, int height, const char* title);
 void benzeneWebClear(unsigned mask, float red, float green, float blue, float alpha);
 void benzeneWebDraw(int primitive, const float* vertices, int count, int x, int y, int width,
                     int height, int depthTest, unsigned depthFunc);
+// The lit batch's shader is the one last given to benzeneWebPrepareLit.
 void benzeneWebDrawLit(const float* vertices, int vertexCount, const unsigned* indices,
-                       int indexCount, const char* shader, const float* uniforms,
-                       int uniformVectors, int cullBackFaces, const float* reference, int x, int y,
-                       int width, int height, int depthTest, unsigned depthFunc);
+                       int indexCount, const float* uniforms, int uniformVectors, int cullBackFaces,
+                       const float* reference, int mesh, int x, int y, int width, int height,
+                       int depthTest, unsigned depthFunc);
 void benzeneWebPrepareLit(const char* shader);
 void benzeneWebRequestFrame();
 void benzeneWebSwap();
@@ -169,12 +170,13 @@ void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2], const ffgl
   }
 }
 
-// Lit polygons go to WebGL as they are, in eye coordinates, with the shader that lights them.
+// Lit polygons go to WebGL as they are, with the shader that lights them; a recorded mesh's
+// vertices stay on the GPU from its first frame on.
 void webLitTriangles(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
   sendBatch();
   const ffgl::Viewport& v = state.viewport;
-  benzeneWebDrawLit(lit.vertices, lit.vertexCount, lit.indices, lit.indexCount, lit.vertexShader,
-                    lit.uniforms, lit.uniformVectors, lit.cullBackFaces ? 1 : 0, lit.reference, v.x,
+  benzeneWebDrawLit(lit.vertices, lit.vertexCount, lit.indices, lit.indexCount, lit.uniforms,
+                    lit.uniformVectors, lit.cullBackFaces ? 1 : 0, lit.reference, lit.mesh, v.x,
                     v.y, v.width, v.height, state.depthTest ? 1 : 0, state.depthFunc);
 }
 

@@ -110,7 +110,7 @@ mergeInto(LibraryManager.library, {
         'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n',
         ['position', 'colour']);
     benzeneWeb.finishedArrays = benzeneWebVertexArray(gl, [4, 4]);
-    // Lit polygons: an eye position and a normal, and their triangles.
+    // Lit polygons: a position and a normal, and their triangles.
     benzeneWeb.litArrays = benzeneWebVertexArray(gl, [4, 3]);
     benzeneWeb.litIndices = gl.createBuffer();
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, benzeneWeb.litIndices);
@@ -120,8 +120,11 @@ mergeInto(LibraryManager.library, {
     // the GPU to have linked it.
     benzeneWeb.litUniforms = gl.createBuffer();
     gl.bindBufferBase(gl.UNIFORM_BUFFER, 0, benzeneWeb.litUniforms);
-    // The lit programs are made as the lights' states first need them.
+    // The lit programs are made as the lights' states first need them, and the recorded meshes'
+    // vertex arrays as they are first drawn.
     benzeneWeb.litPrograms = new Map();
+    benzeneWeb.named = null;
+    benzeneWeb.meshes = new Map();
     benzeneWeb.finishedChecked = false;
     benzeneWebCheckLater(gl);
   },
@@ -133,7 +136,7 @@ mergeInto(LibraryManager.library, {
     var key = (capture ? 'capture\n' : '') + source;
     var made = benzeneWeb.litPrograms.get(key);
     if (made) return made;
-    var program = benzeneWebProgram(gl, source, ['eyePosition', 'eyeNormal'],
+    var program = benzeneWebProgram(gl, source, ['position', 'normal'],
                                     capture ? ['gl_Position', 'shade'] : null);
     // Sent to the GPU at once, which compiles and links it while the page goes on.
     gl.flush();
@@ -196,13 +199,15 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // A lit batch names its shader before its vertices are processed, and the rehearsal of the
-  // program's drawing (benzeneWebRehearse) names those of the frame to come: a program not made
-  // yet is made now.
+  // The lights' state names its shader before the vertices it lights are processed, and the
+  // rehearsal of the program's drawing (benzeneWebRehearse) names those of the frame to come: a
+  // program not made yet is made now. The lit batches that follow come with the shader last
+  // named, so its text is read from the WebAssembly's memory once, not for every batch.
   benzeneWebPrepareLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram'],
   benzeneWebPrepareLit: function(shader) {
     if (benzeneWeb.lost) return;
-    benzeneWebLitProgram(benzeneWeb.gl, UTF8ToString(shader), false);
+    var source = UTF8ToString(shader);
+    benzeneWeb.named = {source: source, made: benzeneWebLitProgram(benzeneWeb.gl, source, false)};
   },
 
   // ---- The drawing buffer: one pixel of it for each device pixel ----------------------------
@@ -515,26 +520,60 @@ mergeInto(LibraryManager.library, {
     gl.drawArrays(primitive, 0, count);
   },
 
+  // A recorded mesh's vertex array, made from its vertices and indices the first time it is
+  // drawn and kept under its name: a name's vertices never change. The last few are kept, more
+  // than a program draws in a frame (the viewer draws five), so that one that records meshes
+  // without end does not fill the GPU's memory.
+  $benzeneWebMesh__deps: ['$benzeneWeb', '$benzeneWebVertexArray'],
+  $benzeneWebMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount) {
+    var keptMeshes = 16;
+    var kept = benzeneWeb.meshes.get(mesh);
+    if (kept) {
+      gl.bindVertexArray(kept.array);
+      return;
+    }
+    kept = benzeneWebVertexArray(gl, [4, 3]);
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
+                  gl.STATIC_DRAW);
+    kept.indices = gl.createBuffer();
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount),
+                  gl.STATIC_DRAW);
+    benzeneWeb.meshes.set(mesh, kept);
+    if (benzeneWeb.meshes.size > keptMeshes) {
+      var oldest = benzeneWeb.meshes.keys().next().value;
+      var gone = benzeneWeb.meshes.get(oldest);
+      benzeneWeb.meshes.delete(oldest);
+      gl.deleteVertexArray(gone.array);
+      gl.deleteBuffer(gone.buffer);
+      gl.deleteBuffer(gone.indices);
+    }
+  },
+
   benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebUseLit',
-                            '$benzeneWebDrawState'],
-  benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, shader, uniforms,
-                              uniformVectors, cullBackFaces, reference, x, y, width, height,
+                            '$benzeneWebDrawState', '$benzeneWebMesh'],
+  benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, uniforms,
+                              uniformVectors, cullBackFaces, reference, mesh, x, y, width, height,
                               depthTest, depthFunc) {
     var gl = benzeneWeb.gl;
     if (benzeneWeb.lost) return;
-    var source = UTF8ToString(shader);
+    var named = benzeneWeb.named;
+    var source = named.source, lit = named.made;
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
-    var lit = benzeneWebLitProgram(gl, source, false);
     benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
     // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state.
     if (cullBackFaces) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
     benzeneWebUseLit(gl, lit, u);
-    gl.bindVertexArray(benzeneWeb.litArrays.array);
-    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litArrays.buffer);
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
-                  gl.STREAM_DRAW);
-    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount),
-                  gl.STREAM_DRAW);
+    if (mesh) {
+      benzeneWebMesh(gl, mesh, vertices, vertexCount, indices, indexCount);
+    } else {
+      gl.bindVertexArray(benzeneWeb.litArrays.array);
+      gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litArrays.buffer);
+      gl.bufferData(gl.ARRAY_BUFFER,
+                    HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7), gl.STREAM_DRAW);
+      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,
+                    HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount), gl.STREAM_DRAW);
+    }
     gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
     if (reference) {
       // The comparison: the same vertices through the same shader, their outputs captured, beside

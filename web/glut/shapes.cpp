@@ -7,6 +7,7 @@
 #include <iterator>
 #include <vector>
 
+#include "gl/mesh.h"
 #include "web_gl.h"
 
 extern "C" {
@@ -43,16 +44,13 @@ void circleTable(std::vector<float>& sines, std::vector<float>& cosines, int n, 
   }
 }
 
-// A sphere's mesh as glutSolidSphere sends it: for each stack's triangle strip, its normals and
-// vertices in order, three floats each, interleaved.
+// A sphere's mesh as glutSolidSphere sends it: a triangle strip for each stack, its normals and
+// vertices in order.
 struct SphereMesh {
   double radius = 0.0;
   int slices = 0, stacks = 0;
-  std::vector<float> strips;  // normal, then vertex, for each of the strip's vertices
+  ffgl::Mesh mesh;
 };
-
-// How many vertices each of a sphere's strips has: none for negative slices.
-int stripVertices(int slices) { return slices > 0 ? 2 * (slices + 1) : 0; }
 
 // The meshes of the last few spheres, which a program draws again frame after frame (the viewer
 // has two sizes of atom): the same numbers made once, where freeglut makes them on every call.
@@ -64,9 +62,13 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   mesh.radius = radius;
   mesh.slices = slices;
   mesh.stacks = stacks;
-  mesh.strips.clear();
+  ffgl::startMesh(mesh.mesh);
   if (slices <= 0) {
-    return;  // negative slices: each stack's strip has no vertices
+    // Negative slices: each stack's strip has no vertices.
+    for (int i = 0; i < stacks; ++i) {
+      ffgl::meshStrip(mesh.mesh, GL_TRIANGLE_STRIP);
+    }
+    return;
   }
   const auto r = static_cast<float>(radius);
   // Vertex 0 is the north pole (0, 0, r), then each inner ring from the north, slice by slice,
@@ -85,12 +87,12 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   unit.insert(unit.end(), {0.0f, 0.0f, -1.0f});
   const int south = slices * (stacks - 1) + 1;
 
-  mesh.strips.reserve(static_cast<std::size_t>(stacks * stripVertices(slices)) * 6);
   auto vertex = [&](int index) {
     const float* n = &unit[static_cast<std::size_t>(index) * 3];
-    mesh.strips.insert(mesh.strips.end(), {n[0], n[1], n[2], n[0] * r, n[1] * r, n[2] * r});
+    ffgl::meshVertex(mesh.mesh, n, n[0] * r, n[1] * r, n[2] * r);
   };
   // The north stack: each slice's first-ring vertex paired with the pole, closing on slice 0.
+  ffgl::meshStrip(mesh.mesh, GL_TRIANGLE_STRIP);
   for (int j = 0; j <= slices; ++j) {
     vertex(1 + j % slices);
     vertex(0);
@@ -98,6 +100,7 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   // The stacks between: each vertex of the next ring paired with the one above it.
   for (int i = 0; i < stacks - 2; ++i) {
     const int offset = 1 + i * slices;
+    ffgl::meshStrip(mesh.mesh, GL_TRIANGLE_STRIP);
     for (int j = 0; j <= slices; ++j) {
       vertex(offset + j % slices + slices);
       vertex(offset + j % slices);
@@ -105,6 +108,7 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   }
   // The south stack: the pole paired with each vertex of the last ring.
   const int offset = 1 + (stacks - 2) * slices;
+  ffgl::meshStrip(mesh.mesh, GL_TRIANGLE_STRIP);
   for (int j = 0; j <= slices; ++j) {
     vertex(south);
     vertex(offset + j % slices);
@@ -132,17 +136,7 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
     return;
   }
   // One triangle strip a stack, the two polar stacks included.
-  const SphereMesh& mesh = sphereMesh(radius, slices, stacks);
-  const float* p = mesh.strips.data();
-  const int count = stripVertices(slices);
-  for (int i = 0; i < stacks; ++i) {
-    glBegin(GL_TRIANGLE_STRIP);
-    for (int k = 0; k < count; ++k, p += 6) {
-      glNormal3f(p[0], p[1], p[2]);
-      glVertex3f(p[3], p[4], p[5]);
-    }
-    glEnd();
-  }
+  ffgl::drawMesh(sphereMesh(radius, slices, stacks).mesh);
 }
 
 // GLUT's own signature, whose font handles are plain untyped pointers.

@@ -1,8 +1,9 @@
 // The page's lighting shader against the subset's CPU path, which the native suite holds to Mesa:
-// vertex by vertex, before clipping. While the comparison is on, every batch of lit polygons is
-// drawn as usual and also run through the same shader with WebGL 2's transform feedback, which
-// captures each vertex's clip position and colour, beside what the CPU path makes of the same
-// vertex under the same state.
+// vertex by vertex, before clipping, from the vertex as the program gave it (a recorded sphere's
+// or cylinder's, which the page keeps on the GPU) to its clip position and colour. While the
+// comparison is on, every batch of lit polygons is drawn as usual and also run through the same
+// shader with WebGL 2's transform feedback, which captures each vertex's clip position and
+// colour, beside what the CPU path makes of the same vertex under the same state.
 //
 // BENZENE_WEB_PAGE names the page.
 'use strict';
@@ -12,12 +13,14 @@ const assert = require('node:assert/strict');
 const shared = require('./pictures.js');
 const {pageUrl, patience} = shared;
 
-// Both sides take the eye position from the same C++ and multiply it by the same projection in
-// single precision; the GPU may sum the four products in another order, or fuse a multiply and
-// an add. Terms of the product reach some 100 (eye coordinates up to 20, projection entries up
-// to 5), whose unit in the last place is 7.6e-6: four of them stay under 1e-4 in clip units, a
-// thousandth of a pixel at 300 pixels.
-const clipTolerance = 1e-4;
+// Both sides multiply the vertex by the same model-view matrix and then by the same projection,
+// in single precision; the GPU may sum the four products of each in another order, or fuse a
+// multiply and an add. An eye coordinate's terms reach some 20 (the camera's distance), whose
+// unit in the last place is 1.9e-6: the two sides' eye positions differ by a few of those, which
+// the projection (entries up to 5) makes some 6e-5 in clip units. The projection's own terms
+// reach some 100, whose unit in the last place is 7.6e-6: four of them are 3e-5 more. Under 2e-4
+// in clip units is two thousandths of a pixel at 300 pixels.
+const clipTolerance = 2e-4;
 // The colour goes through some twenty single-precision operations on either side (a square
 // root, divisions, the normalisations, the attenuation), each within a few units in the last
 // place, GLSL ES 3.00's highp precision for its built-ins: well under 1e-4, a fortieth of an

@@ -1,0 +1,40 @@
+// A shape that a program draws again and again, frame after frame: GLUT's sphere and GLU's
+// cylinder. Its strips are recorded once, as the glBegin, glNormal3f, glVertex3f and glEnd calls
+// that draw it would give them, and drawing it does what those calls do. Where the sink lights
+// filled polygons itself (the page's), the mesh goes to it whole, with the model-view matrix it
+// is drawn under, and the sink may keep it on the GPU: a frame's 40,000 vertices then cost the
+// CPU nothing. Elsewhere (no such sink, line mode, lighting off, inside glBegin and glEnd) the
+// calls are made, one by one.
+#pragma once
+
+#include <vector>
+
+#include "web_gl.h"
+
+namespace ffgl {
+
+struct Mesh {
+  // The sink's name for these vertices: new each time a mesh is recorded, never 0.
+  int id = 0;
+  // Seven floats a vertex, as the sink's lit batches hold them: x, y, z, 1, then the normal.
+  std::vector<float> vertices;
+  // The triangles that the subset makes of the strips, three indices each.
+  std::vector<unsigned> indices;
+  struct Strip {
+    GLenum mode;  // GL_TRIANGLE_STRIP or GL_QUAD_STRIP
+    int count;    // its vertices, which follow the previous strip's
+  };
+  std::vector<Strip> strips;
+};
+
+// Recording: the mesh emptied and given a new name, then each strip begun and its vertices
+// given with their normals.
+void startMesh(Mesh& mesh);
+void meshStrip(Mesh& mesh, GLenum mode);
+void meshVertex(Mesh& mesh, const float normal[3], float x, float y, float z);
+
+// Draws the mesh: what its glBegin, glNormal3f, glVertex3f and glEnd calls do, the errors and
+// the current normal included.
+void drawMesh(const Mesh& mesh);
+
+}  // namespace ffgl

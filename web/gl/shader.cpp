@@ -326,7 +326,8 @@ void litMesh(const ffgl::Mesh& mesh) {
   std::vector<float>& u = batch.meshUniforms;
   u = batch.uniforms;
   const float* m = state.modelview.top().m;
-  std::copy(m, m + 16, u.begin() + 4 * modelviewVector);
+  constexpr std::size_t floatsPerVector = 4;
+  std::copy(m, m + 16, u.begin() + floatsPerVector * modelviewVector);
   // The normal's product with the inverse, n M^-1, is linear in n: image[k] is what the unit
   // vector along axis k becomes (exactly: the other products are by zero). The shader's
   // `normal * mat3(c0, c1, c2)` takes component j as dot(normal, cj), so cj holds component j
@@ -336,8 +337,8 @@ void litMesh(const ffgl::Mesh& mesh) {
   for (int k = 0; k < 3; ++k) {
     transformNormalByInverse(axes[k], image[k]);
   }
-  for (int j = 0; j < 3; ++j) {
-    float* column = &u[4 * (normalVector + j)];
+  for (std::size_t j = 0; j < 3; ++j) {
+    float* column = &u[floatsPerVector * (normalVector + j)];
     column[0] = image[0][j];
     column[1] = image[1][j];
     column[2] = image[2][j];

@@ -120,8 +120,8 @@ void buildCylinder(ffgl::Mesh& mesh, GLdouble base, GLdouble top, GLdouble heigh
   const float zNormal = deltaRadius / length;
   const auto xyNormalRatio = static_cast<float>(height / length);
 
-  float sinCache[cacheSize], cosCache[cacheSize];
-  float sinNormal[cacheSize], cosNormal[cacheSize];
+  float sinCache[cacheSize] = {}, cosCache[cacheSize] = {};
+  float sinNormal[cacheSize] = {}, cosNormal[cacheSize] = {};
   for (int i = 0; i < slices; ++i) {
     const auto angle = static_cast<float>(2 * pi * i / slices);
     // The sines and cosines in double precision, of the single-precision angle, as GLU takes them.

@@ -8,10 +8,12 @@ namespace ffgl {
 namespace {
 
 int lastMeshId = 0;
+subset::StripAssembly recording{GL_TRIANGLE_STRIP, 0, {0, 0, 0}};  // the strip being recorded
+constexpr std::size_t normalFloat = 4;  // a vertex's normal follows its x, y, z and w
 
 // The vertex's normal, as its glNormal3f gave it.
 const float* normalOf(const Mesh& mesh, std::size_t vertex) {
-  return &mesh.vertices[vertex * litVertexFloats + 4];
+  return &mesh.vertices[vertex * litVertexFloats + normalFloat];
 }
 
 }  // namespace
@@ -22,10 +24,6 @@ void startMesh(Mesh& mesh) {
   mesh.indices.clear();
   mesh.strips.clear();
 }
-
-namespace {
-subset::StripAssembly recording{GL_TRIANGLE_STRIP, 0, {0, 0, 0}};
-}  // namespace
 
 void meshStrip(Mesh& mesh, GLenum mode) {
   mesh.strips.push_back({mode, 0});
@@ -64,7 +62,8 @@ void drawMesh(const Mesh& mesh) {
     ffglBegin(strip.mode);
     for (int k = 0; k < strip.count; ++k, ++vertex) {
       const float* v = &mesh.vertices[vertex * litVertexFloats];
-      ffglNormal3f(v[4], v[5], v[6]);
+      const float* n = normalOf(mesh, vertex);
+      ffglNormal3f(n[0], n[1], n[2]);
       ffglVertex3f(v[0], v[1], v[2]);
     }
     ffglEnd();

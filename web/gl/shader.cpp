@@ -349,10 +349,10 @@ void litMesh(const ffgl::Mesh& mesh) {
     const float kept[3] = {state.normal[0], state.normal[1], state.normal[2]};
     batch.reference.clear();
     for (std::size_t v = 0; v < count; ++v) {
+      // Each vertex under its own normal, as its glNormal3f would have made it current.
       const float* p = &mesh.vertices[v * litVertexFloats];
-      state.normal[0] = p[4];
-      state.normal[1] = p[5];
-      state.normal[2] = p[6];
+      const float* normal = p + 4;  // after the position's x, y, z and w
+      std::copy(normal, normal + 3, state.normal);
       addReference(p[0], p[1], p[2]);
     }
     std::copy(kept, kept + 3, state.normal);

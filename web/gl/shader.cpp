@@ -346,16 +346,14 @@ void litMesh(const ffgl::Mesh& mesh) {
   }
   const std::size_t count = mesh.vertices.size() / litVertexFloats;
   if (batch.referenceOn) {
-    const float kept[3] = {state.normal[0], state.normal[1], state.normal[2]};
-    batch.reference.clear();
+    // Each vertex under its own normal, as its glNormal3f would have made it current; the last
+    // stays current, as the calls would leave it.
     for (std::size_t v = 0; v < count; ++v) {
-      // Each vertex under its own normal, as its glNormal3f would have made it current.
       const float* p = &mesh.vertices[v * litVertexFloats];
       const float* normal = p + 4;  // after the position's x, y, z and w
       std::copy(normal, normal + 3, state.normal);
       addReference(p[0], p[1], p[2]);
     }
-    std::copy(kept, kept + 3, state.normal);
   }
   ffgl::LitBatch lit{};
   lit.vertices = mesh.vertices.data();

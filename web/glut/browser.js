@@ -520,11 +520,20 @@ mergeInto(LibraryManager.library, {
     gl.drawArrays(primitive, 0, count);
   },
 
+  // A lit batch's vertices (seven floats each) and triangles, from the WebAssembly's memory into
+  // the buffers bound: the vertex array's, and its index buffer.
+  $benzeneWebLitData: function(gl, vertices, vertexCount, indices, indexCount, usage) {
+    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
+                  usage);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount),
+                  usage);
+  },
+
   // A recorded mesh's vertex array, made from its vertices and indices the first time it is
   // drawn and kept under its name: a name's vertices never change. The last few are kept, more
   // than a program draws in a frame (the viewer draws five), so that one that records meshes
   // without end does not fill the GPU's memory.
-  $benzeneWebMesh__deps: ['$benzeneWeb', '$benzeneWebVertexArray'],
+  $benzeneWebMesh__deps: ['$benzeneWeb', '$benzeneWebVertexArray', '$benzeneWebLitData'],
   $benzeneWebMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount) {
     var keptMeshes = 16;
     var kept = benzeneWeb.meshes.get(mesh);
@@ -533,12 +542,9 @@ mergeInto(LibraryManager.library, {
       return;
     }
     kept = benzeneWebVertexArray(gl, [4, 3]);
-    gl.bufferData(gl.ARRAY_BUFFER, HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7),
-                  gl.STATIC_DRAW);
     kept.indices = gl.createBuffer();
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices);
-    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount),
-                  gl.STATIC_DRAW);
+    benzeneWebLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
     benzeneWeb.meshes.set(mesh, kept);
     if (benzeneWeb.meshes.size > keptMeshes) {
       var oldest = benzeneWeb.meshes.keys().next().value;
@@ -551,7 +557,7 @@ mergeInto(LibraryManager.library, {
   },
 
   benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebUseLit',
-                            '$benzeneWebDrawState', '$benzeneWebMesh'],
+                            '$benzeneWebDrawState', '$benzeneWebMesh', '$benzeneWebLitData'],
   benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, uniforms,
                               uniformVectors, cullBackFaces, reference, mesh, x, y, width, height,
                               depthTest, depthFunc) {
@@ -569,10 +575,7 @@ mergeInto(LibraryManager.library, {
     } else {
       gl.bindVertexArray(benzeneWeb.litArrays.array);
       gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litArrays.buffer);
-      gl.bufferData(gl.ARRAY_BUFFER,
-                    HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 7), gl.STREAM_DRAW);
-      gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,
-                    HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount), gl.STREAM_DRAW);
+      benzeneWebLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
     }
     gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
     if (reference) {

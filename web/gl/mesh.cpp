@@ -9,11 +9,10 @@ namespace {
 
 int lastMeshId = 0;
 subset::StripAssembly recording{GL_TRIANGLE_STRIP, 0, {0, 0, 0}};  // the strip being recorded
-constexpr std::size_t normalFloat = 4;  // a vertex's normal follows its x, y, z and w
 
 // The vertex's normal, as its glNormal3f gave it.
 const float* normalOf(const Mesh& mesh, std::size_t vertex) {
-  return &mesh.vertices[vertex * litVertexFloats + normalFloat];
+  return &mesh.vertices[vertex * litVertexFloats + litNormalFloat];
 }
 
 }  // namespace

@@ -306,7 +306,7 @@ void litVertex(float x, float y, float z) {
   for (int row = 0; row < 4; ++row) {
     out[row] = m[row] * x + m[4 + row] * y + m[8 + row] * z + m[12 + row];
   }
-  transformNormalByInverse(state.normal, out + 4);
+  transformNormalByInverse(state.normal, out + litNormalFloat);
   if (batch.referenceOn) {
     addReference(x, y, z);
   }
@@ -346,11 +346,10 @@ void litMesh(const ffgl::Mesh& mesh) {
   }
   const std::size_t count = mesh.vertices.size() / litVertexFloats;
   if (batch.referenceOn) {
-    // Each vertex under its own normal, as its glNormal3f would have made it current; the last
-    // stays current, as the calls would leave it.
+    // Each vertex under its own normal, as its glNormal3f would have made it current.
     for (std::size_t v = 0; v < count; ++v) {
       const float* p = &mesh.vertices[v * litVertexFloats];
-      const float* normal = p + 4;  // after the position's x, y, z and w
+      const float* normal = p + litNormalFloat;
       std::copy(normal, normal + 3, state.normal);
       addReference(p[0], p[1], p[2]);
     }

@@ -52,6 +52,7 @@ struct LitBatch {
   int mesh;
 };
 constexpr int litVertexFloats = 7;
+constexpr int litNormalFloat = 4;  // where a vertex's normal starts, after x, y, z and w
 
 struct Sink {
   // The buffers that mask names (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) are cleared to the

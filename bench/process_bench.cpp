@@ -205,6 +205,9 @@ int main(int argc, char** argv) {
 
   XDamageCreate(display, b.window, XDamageReportRawRectangles);
   XSync(display, False);
+  // Made on a window on screen, the Damage object reports all of it at once, drawn or not: that
+  // report is no frame.
+  framesOver(0);
   runQuietly({"xdotool", "windowfocus", "--sync", std::to_string(b.window)});
   // Whatever the focus change itself brings is counted apart from the keys.
   const int focusFrames = framesOver(0.5);

@@ -6,7 +6,7 @@ buildPackages=(cmake g++ make freeglut3-dev libglu1-mesa-dev libgl-dev libx11-de
 runPackages=(libgl1-mesa-dri xvfb xauth x11-apps x11-utils xdotool imagemagick)
 testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa-utils
   libbenchmark-dev desktop-file-utils dpkg-dev file mesa-vulkan-drivers weston xwayland
-  lintian rpm rpmlint mandoc appstream bsdextrautils unzip)
+  lintian rpm rpmlint mandoc appstream bsdextrautils unzip stress-ng)
 
 checkPackages=(clang clang-tidy clang-format cppcheck git)
 webPackages=(emscripten python3 chromium fonts-dejavu-core)

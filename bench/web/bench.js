@@ -231,13 +231,21 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
   await page.waitForFunction(() => window.__bench.firstMolecule !== null, {timeout: patience});
   // Let it settle: loading, the first frames, any animation it starts of its own.
   await new Promise((r) => setTimeout(r, 2000));
+  // The first paint too, where the page has one (a canvas alone may have none): whether the
+  // first frame comes before it is a matter of speed, measured here rather than held to in a
+  // test.
   const timing = await page.evaluate(() => ({
     first: window.__bench.firstMolecule,
     wasm: window.__bench.wasmReady,
     received: performance.getEntriesByType('navigation')[0].responseEnd,
+    painted: (performance.getEntriesByName('first-paint')[0] || {startTime: null}).startTime,
   }));
   result.bytes.push(bytes);
   result.first.push(timing.first);
+  if (timing.painted !== null) {
+    result.paint.push(timing.painted);
+    if (timing.first < timing.painted) ++result.beforePaint;
+  }
   if (timing.wasm !== null) result.wasm.push(timing.wasm);
   result.received.push(timing.received);
 
@@ -369,7 +377,8 @@ async function main() {
     ...Object.entries(peers).map(([id, p]) => ({name: p.name, file: 'peer-' + id + '.html',
                                                  threshold: 24, turn: true})),
   ];
-  const fresh = () => ({bytes: [], first: [], wasm: [], received: [], key: [], finish: [],
+  const fresh = () => ({bytes: [], first: [], paint: [], beforePaint: 0, wasm: [], received: [],
+                        key: [], finish: [],
                         heap: [], idle: [], drag: [],
                         scores: {performance: [], accessibility: [], 'best-practices': [], seo: []},
                         tbt: [], beforeParse: [], parse: [], errors: new Set()});
@@ -406,14 +415,20 @@ async function main() {
   console.log('Chromium ' + version + ', SwiftShader; medians of ' + runs + ' loads, ' + keyFrames +
               ' key frames a load; CPU as it is (1x) and slowed ' + slowdown + ' times (4x)\n');
   console.log('| Page | Bytes loaded | WebAssembly ready (ms) | First frame 1x (ms) | / floor | ' +
-              'First frame 4x (ms) | / floor | Key frame 1x (ms) | Key frame 4x (ms) | ' +
+              'First frame 4x (ms) | / floor | First paint 1x (ms) | First paint 4x (ms) | ' +
+              'Loads with the frame before the paint | Key frame 1x (ms) | Key frame 4x (ms) | ' +
               'Key to finish 1x (ms) | Drag (frames/s) | JS heap (KiB) | Frames in ' +
               idleSeconds + ' idle s |');
-  console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|');
+  console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
   for (const [name, r, slow] of rows) {
     console.log('| ' + [name, median(r.bytes), m(r.wasm), m(r.first),
                         (median(r.first) / floor).toFixed(2), m(slow.first),
-                        (median(slow.first) / floorSlow).toFixed(2), m(r.key), m(slow.key),
+                        (median(slow.first) / floorSlow).toFixed(2), m(r.paint), m(slow.paint),
+                        r.paint.length + slow.paint.length
+                            ? (r.beforePaint + slow.beforePaint) + ' of ' +
+                                  (r.paint.length + slow.paint.length)
+                            : '',
+                        m(r.key), m(slow.key),
                         m(r.finish), m(r.drag, 0), (median(r.heap) / 1024).toFixed(0),
                         median(r.idle)].join(' | ') + ' |');
   }

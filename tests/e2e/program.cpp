@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
@@ -309,7 +310,16 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
   std::vector<std::string> command = prefix;
   command.insert(command.end(), program_.begin(), program_.end());
   command.insert(command.end(), arguments.begin(), arguments.end());
-  pid_ = spawn(command, out[1], err[1]);
+  std::vector<char*> environment;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string name = std::string(*e).substr(0, std::string(*e).find('='));
+    if (std::find(unsetForProgram_.begin(), unsetForProgram_.end(), name) ==
+        unsetForProgram_.end()) {
+      environment.push_back(*e);
+    }
+  }
+  environment.push_back(nullptr);
+  pid_ = spawn(command, out[1], err[1], environment.data());
   close(out[1]);
   close(err[1]);
   outFd_ = out[0];
@@ -334,20 +344,42 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
     }
   }
   ASSERT_NE(window_, 0u) << "no window titled \"" << windowTitle << "\" appeared";
-  damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
-  XSync(display_, False);
-  // The window is up: wait for the first frame to be on screen, then for things to settle.
-  while (framesShown() == 0 && since(begin) < timeoutSeconds) {
-    sleepSeconds(0.01);
-  }
-  ASSERT_GT(framesShown(), 0) << "the window never showed a frame";
-  // Taking the focus can bring an exposure, and so a frame: let it pass before the test begins.
+  Window child = 0;
+  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &onRoot_.x,
+                        &onRoot_.y, &child);
+  // The focus first, so that whatever taking it brings comes before the frame waited for below.
   if (focusByPointer_) {
     pointAtWindow();
   } else {
     ASSERT_EQ(run({"xdotool", "windowfocus", "--sync", std::to_string(window_)}), 0);
   }
-  waitUntilQuiet();
+  // Made on a window already on screen, a Damage object reports the whole window at once, drawn
+  // or not, and any frame drawn before it is not reported at all. So that report says nothing:
+  // it is dropped, and the window is asked for a frame of its own, which shows the picture it
+  // has before any key (the program draws one for each exposure).
+  damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
+  XSync(display_, False);
+  countDamage();
+  frames_ = 0;
+  askForFrame();
+  ASSERT_TRUE(waitForFrameCount(1, std::max(0.0, timeoutSeconds - since(begin))))
+      << "the window never showed a frame";
+}
+
+void ProgramTest::askForFrame() {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display_, window_, &attributes);
+  // A sent exposure, not a real one: it paints nothing, so the only damage that follows it is
+  // the program's frame.
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xexpose.type = Expose;
+  event.xexpose.window = window_;
+  event.xexpose.width = attributes.width;
+  event.xexpose.height = attributes.height;
+  event.xexpose.count = 0;
+  XSendEvent(display_, window_, False, ExposureMask, &event);
+  XSync(display_, False);
 }
 
 void ProgramTest::pointAtWindow() {
@@ -376,9 +408,17 @@ void ProgramTest::countDamage() {
     XNextEvent(display_, &event);
     if (event.type == damageEvent_ + XDamageNotify) {
       const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      // A swap puts the whole window at once; a notify that starts at the top-left corner and
-      // covers the window is one frame.
-      if (notify.area.x == 0 && notify.area.y == 0 && !notify.more) {
+      // A swap puts the whole window at once, as far as the screen shows it; a notify that
+      // covers that much of the window at its size then is one frame. (A frame begun before a
+      // resize and put after it covers only its old size when the window has grown: it is not
+      // the frame of the new size.)
+      const int screen = DefaultScreen(display_);
+      const int shownWidth = std::min(static_cast<int>(notify.geometry.width),
+                                      DisplayWidth(display_, screen) - std::max(0, onRoot_.x));
+      const int shownHeight = std::min(static_cast<int>(notify.geometry.height),
+                                       DisplayHeight(display_, screen) - std::max(0, onRoot_.y));
+      if (notify.area.x == 0 && notify.area.y == 0 && notify.area.width >= shownWidth &&
+          notify.area.height >= shownHeight && !notify.more) {
         ++frames_;
       }
     }
@@ -435,10 +475,10 @@ Picture ProgramTest::snapshot() {
   return picture;
 }
 
-bool ProgramTest::waitForPicture(const Picture& reference, double seconds) {
+bool ProgramTest::waitForPicture(const Picture& reference, double seconds, int differing) {
   const auto begin = Clock::now();
   do {
-    if (samePicture(snapshot(), reference)) {
+    if (differingPixels(snapshot(), reference) <= differing) {
       return true;
     }
     sleepSeconds(0.02);
@@ -453,9 +493,8 @@ Picture ProgramTest::waitForChangeFrom(const Picture& reference, double seconds)
     sleepSeconds(0.02);
     now = snapshot();
   }
-  // Let the frame that changed it finish before the picture is used as a reference.
-  waitUntilQuiet();
-  return snapshot();
+  // A swap puts the whole frame in one request, so a changed picture is a whole frame.
+  return now;
 }
 
 bool ProgramTest::lookOfSwitch(const std::string& key, const Picture& initial, Picture& look) {
@@ -557,15 +596,12 @@ void ProgramTest::sendDeleteWindow() {
   XSync(display_, False);
 }
 
-void ProgramTest::resize(int width, int height) {
+bool ProgramTest::resize(int width, int height, double seconds) {
+  const int before = framesShown();
   XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
-  const auto begin = Clock::now();
-  XWindowAttributes attributes;
-  do {
-    XGetWindowAttributes(display_, window_, &attributes);
-  } while ((attributes.width != width || attributes.height != height) && since(begin) < 5.0);
-  waitUntilQuiet();
+  // The program answers a new size with a frame of that size.
+  return waitForFrameCount(before + 1, seconds);
 }
 
 long ProgramTest::residentKilobytes() {

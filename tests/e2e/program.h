@@ -45,19 +45,24 @@ class ProgramTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // Starts `prefix` (a tool to run it under, or nothing) then the binary with `arguments`, and
-  // waits for its window to show its first frame.
+  // Starts `prefix` (a tool to run it under, or nothing) then the binary with `arguments`, gives
+  // its window the focus and waits until the window shows a frame drawn since.
   void start(const std::vector<std::string>& prefix = {},
-             const std::vector<std::string>& arguments = {}, double timeoutSeconds = 20.0);
+             const std::vector<std::string>& arguments = {}, double timeoutSeconds = 60.0);
 
   // Sends key presses through the XTEST extension, as a keyboard would, to the window, which
   // holds the input focus. Names are X keysyms as xdotool takes them ("Up", "space", "alt+o").
   void press(const std::vector<std::string>& keys);
 
+  // Sends the window an exposure of all of it, which the program answers with a frame.
+  void askForFrame();
+
   Picture snapshot();
-  // Polls the window until its picture is (or is not) `reference`.
-  bool waitForPicture(const Picture& reference, double seconds = 10.0);
-  Picture waitForChangeFrom(const Picture& reference, double seconds = 10.0);
+  // Polls the window until its picture is `reference`, but for at most `differing` pixels.
+  bool waitForPicture(const Picture& reference, double seconds = 60.0, int differing = 0);
+  // Polls the window until its picture is not `reference`, and returns it: the frame drawn for
+  // the one key just pressed.
+  Picture waitForChangeFrom(const Picture& reference, double seconds = 60.0);
   // Presses a switch key to find the look it gives, and again to switch it back: returns whether
   // the window came back to `initial`, with the look left in `look`.
   bool lookOfSwitch(const std::string& key, const Picture& initial, Picture& look);
@@ -79,7 +84,7 @@ class ProgramTest : public ::testing::Test {
   // test, so that runs from two checkouts at once cannot meet.
   std::string scratchPath(const std::string& name);
 
-  ExitStatus waitForExit(double seconds = 10.0);
+  ExitStatus waitForExit(double seconds = 60.0);
   bool running() const { return !reaped_ && waitpid(pid_, nullptr, WNOHANG) == 0; }
   // What the program wrote, read after it has ended.
   std::string standardOutput();
@@ -90,7 +95,9 @@ class ProgramTest : public ::testing::Test {
 
   // Window-manager close: the WM_DELETE_WINDOW message that a window manager sends.
   void sendDeleteWindow();
-  void resize(int width, int height);
+  // Resizes the window and waits for the frame that the program draws at the new size; false
+  // if none came in `seconds`.
+  bool resize(int width, int height, double seconds = 60.0);
   long residentKilobytes();
 
   // Opens the connection again, to the X server that DISPLAY names now.
@@ -102,6 +109,8 @@ class ProgramTest : public ::testing::Test {
   bool focusByPointer_ = false;
   // The command that runs the program, before the arguments: the Linux build by default.
   std::vector<std::string> program_ = {BENZENE_BINARY};
+  // Variables of the test's environment that start() leaves out of the program's.
+  std::vector<std::string> unsetForProgram_;
 
   Display* display_ = nullptr;
   Window window_ = 0;
@@ -115,6 +124,9 @@ class ProgramTest : public ::testing::Test {
   int errFd_ = -1;
   std::string out_, err_;
   unsigned long damage_ = 0;
+  struct {
+    int x = 0, y = 0;
+  } onRoot_;  // the window's top-left corner on the screen
   int damageEvent_ = 0;
   int frames_ = 0;
   bool reaped_ = false;

@@ -23,10 +23,8 @@ TEST_F(ReliabilityTest, ResizeStormKeepsDrawingAndComesBackToTheFirstPicture) {
                         {1, 1}, {2000, 40}, {60, 300}, {1000, 1000}, {300, 300}};
   for (const Size& size : storm) {
     SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
-    const int frames = framesShown();
-    resize(size.width, size.height);
+    EXPECT_TRUE(resize(size.width, size.height)) << "no frame after the resize";
     ASSERT_TRUE(running());
-    EXPECT_GT(framesShown(), frames) << "no frame after the resize";
   }
   EXPECT_TRUE(waitForPicture(initial)) << "300x300 again is not the first picture";
   const ExitStatus status = quit();
@@ -85,12 +83,20 @@ TEST_F(ReliabilityTest, TenThousandMeaninglessKeysChangeNothingAndDrawNothing) {
 
 // Thousands of handled keys as fast as X delivers them: 1080 Up (three whole turns) and 1001 o
 // add up to the alternating bonds, unturned. How many frames they bring depends on how fast the
-// keys arrive against how fast the frames are drawn; what counts is where they end.
+// keys arrive against how fast the frames are drawn; what counts is where they end. A Space
+// after them tells when that is: the program takes keys in order, so the first wireframe picture
+// comes after the last of them.
 TEST_F(ReliabilityTest, FloodOfHandledKeysEndsInTheStateTheyAddUpTo) {
   start();
   const Picture initial = snapshot();
   Picture alternating;
   ASSERT_TRUE(lookOfSwitch("o", initial, alternating));
+  press({"o"});
+  ASSERT_TRUE(waitForPicture(alternating));
+  Picture alternatingWireframe;
+  ASSERT_TRUE(lookOfSwitch("space", alternating, alternatingWireframe));
+  press({"o"});
+  ASSERT_TRUE(waitForPicture(initial));
   const int frames = framesShown();
 
   std::vector<std::string> keys;
@@ -100,14 +106,17 @@ TEST_F(ReliabilityTest, FloodOfHandledKeysEndsInTheStateTheyAddUpTo) {
       keys.push_back("o");
     }
   }
+  keys.push_back("space");
   press(keys);
-  waitUntilQuiet(0.5, 60.0);
+  // 1080 degrees goes through sin and cos, so a handful of edge pixels may round differently.
+  constexpr int roundedEdgePixels = 30;
+  EXPECT_TRUE(waitForPicture(alternatingWireframe, 120.0, roundedEdgePixels))
+      << "the keys did not end in the alternating bonds, unturned";
   const int flood = framesShown() - frames;
   EXPECT_GE(flood, 1);
-  const Picture after = snapshot();
-  // 1080 degrees goes through sin and cos, so a handful of edge pixels may round differently.
-  EXPECT_LE(differingPixels(after, alternating), 30);
-  RecordProperty("frames_for_2081_keys", flood);
+  press({"space"});
+  EXPECT_TRUE(waitForPicture(alternating, 60.0, roundedEdgePixels));
+  RecordProperty("frames_for_2082_keys", flood);
 }
 
 TEST_F(ReliabilityTest, WindowManagerCloseEndsTheProgramThroughGlut) {
@@ -120,7 +129,7 @@ TEST_F(ReliabilityTest, WindowManagerCloseEndsTheProgramThroughGlut) {
 }
 
 TEST_F(ReliabilityTest, NoDisplayStopsAtOnceWithGlutsMessage) {
-  const Finished run = runBenzene({}, {"DISPLAY=:31999"}, 10.0);
+  const Finished run = runBenzene({}, {"DISPLAY=:31999"}, 60.0);
   EXPECT_FALSE(run.timedOut) << "it hung";
   EXPECT_TRUE(run.status.exited) << "ended by signal " << run.status.signal;
   EXPECT_NE(run.status.code, 0);
@@ -149,10 +158,9 @@ TEST_F(ReliabilityTest, EveryLookAndKeyPrintsNothing) {
   for (const std::string& key : tour) {
     press({key});
   }
-  waitUntilQuiet();
-  resize(60, 300);
-  resize(1, 1);
-  resize(300, 300);
+  EXPECT_TRUE(resize(60, 300));
+  EXPECT_TRUE(resize(1, 1));
+  EXPECT_TRUE(resize(300, 300));
   const ExitStatus status = quit();
   EXPECT_EQ(status.code, 0);
   EXPECT_EQ(standardOutput(), "");

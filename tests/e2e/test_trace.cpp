@@ -119,10 +119,10 @@ class TraceTest : public ProgramTest {
     for (const char* key : {"o", "Return", "Up"}) {
       const Picture before = snapshot();
       press({key});
-      waitForChangeFrom(before, 30.0);
+      waitForChangeFrom(before, 120.0);
     }
     press({"Escape"});
-    const ExitStatus status = waitForExit(30.0);
+    const ExitStatus status = waitForExit(120.0);
     EXPECT_TRUE(status.exited);
     EXPECT_EQ(status.code, 0);
   }

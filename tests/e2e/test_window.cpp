@@ -8,22 +8,44 @@ namespace {
 
 using WindowTest = ProgramTest;
 
+// The window the program asks for: 300 by 300 at (50, 50), on an RGB visual.
+void expectTheProgramsWindow(Display* display, Window window) {
+  XWindowAttributes attributes;
+  XGetWindowAttributes(display, window, &attributes);
+  EXPECT_EQ(attributes.width, 300);
+  EXPECT_EQ(attributes.height, 300);
+  int x = 0, y = 0;
+  Window child = 0;
+  XTranslateCoordinates(display, window, DefaultRootWindow(display), 0, 0, &x, &y, &child);
+  EXPECT_EQ(x, 50);
+  EXPECT_EQ(y, 50);
+  EXPECT_EQ(attributes.depth, 24) << "an RGB visual";
+}
+
 TEST_F(WindowTest, OpensItsTitledWindowAtItsPlace) {
   start();
   char* name = nullptr;
   ASSERT_NE(XFetchName(display_, window_, &name), 0);
   EXPECT_STREQ(name, "Une molecule de benzene eclairee");
   XFree(name);
-  XWindowAttributes attributes;
-  XGetWindowAttributes(display_, window_, &attributes);
-  EXPECT_EQ(attributes.width, 300);
-  EXPECT_EQ(attributes.height, 300);
-  int x = 0, y = 0;
-  Window child = 0;
-  XTranslateCoordinates(display_, window_, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
-  EXPECT_EQ(x, 50);
-  EXPECT_EQ(y, 50);
-  EXPECT_EQ(attributes.depth, 24) << "an RGB visual";
+  expectTheProgramsWindow(display_, window_);
+}
+
+// GLUT takes -geometry from the command line, but the program asks for its own size and place
+// after that, and its request holds.
+TEST_F(WindowTest, GeometryOnTheCommandLineLeavesTheWindowAsTheProgramAsks) {
+  start({}, {"-geometry", "600x600+10+10"});
+  expectTheProgramsWindow(display_, window_);
+  EXPECT_EQ(quit().code, 0);
+}
+
+// With no DISPLAY to fall back on, the window can only open on the display that -display names.
+TEST_F(WindowTest, DisplayOnTheCommandLineNamesTheDisplayToOpen) {
+  unsetForProgram_ = {"DISPLAY"};
+  start({}, {"-display", DisplayString(display_)});
+  ASSERT_FALSE(HasFatalFailure()) << standardError();
+  expectTheProgramsWindow(display_, window_);
+  EXPECT_EQ(quit().code, 0);
 }
 
 // Each turn key and its inverse, in both orders, give back the start picture.
@@ -93,10 +115,10 @@ TEST_F(WindowTest, ModifiersAreNotConsulted) {
   EXPECT_TRUE(waitForPicture(initial)) << "alt+o did not act as o";
   press({"alt+o"});
   EXPECT_TRUE(waitForPicture(alternating)) << "alt+o did not act as o";
-  press({"o", "Up"});
-  // The screen shows the alternating bonds until these keys are drawn: wait for a change from
-  // that, not from the start picture, which it already differs from.
-  const Picture up = waitForChangeFrom(alternating);
+  press({"o"});
+  EXPECT_TRUE(waitForPicture(initial));
+  press({"Up"});
+  const Picture up = waitForChangeFrom(initial);
   press({"shift+Down"});
   EXPECT_TRUE(waitForPicture(initial)) << "shift+Down did not act as Down";
   press({"ctrl+Up"});

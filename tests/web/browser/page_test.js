@@ -210,8 +210,9 @@ async function onOwnPage(scale, use) {
 // The first use of a WebGL program waits for the GPU to have compiled and linked it, and a
 // question about one (its link status, a uniform's location) waits for the GPU to reach it,
 // however busy it is with the page's first pictures. So the page draws its first frame in the
-// run of script that makes the context, before the page is first painted, and asks nothing in
-// it: whether the programs linked is asked later. The frame that a restored context first draws
+// run of script that makes the context, and asks nothing in it: whether the programs linked is
+// asked later. (When that frame comes against the first paint is a matter of speed, which the
+// browser benchmark measures.) The frame that a restored context first draws
 // finds its programs made already, in an earlier run: in the run that draws it, no program is
 // linked or asked about. A "run" is one stretch of script from the event loop; each WebGL call
 // is logged with its run and its time.
@@ -235,24 +236,19 @@ function logProgramCalls() {
   }
 }
 
-test('the first frame before the page is first painted, asking the GPU nothing, and a ' +
+test('the first frame drawn as the context is made, asking the GPU nothing, and a ' +
      'restore\'s waiting for no shader',
      () => onOwnPage(1, async (watched) => {
   await watched.evaluateOnNewDocument(logProgramCalls);
   await watched.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-  await watched.waitForFunction(() => benzeneViewer.frames >= 1 &&
-                                performance.getEntriesByName('first-paint').length > 0,
-                                {timeout: patience});
+  await watched.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
   const start = await watched.evaluate(() => {
     const log = window.__programCalls;
     const lit = log.find(([, name]) => name === 'drawElements');
-    return {count: log.length, linkRun: log[0][0], lit,
-            painted: performance.getEntriesByName('first-paint')[0].startTime};
+    return {count: log.length, linkRun: log[0][0], lit};
   });
   assert.ok(start.lit, 'the first frame drew no lit polygon');
   assert.equal(start.lit[0], start.linkRun, 'the first frame is not drawn as the context is made');
-  assert.ok(start.lit[2] < start.painted,
-            'the first frame at ' + start.lit[2] + ' ms, after the first paint at ' + start.painted);
   // The frame asks the GPU nothing, which would wait for it; whether the programs linked is
   // asked for later, in a task of its own.
   const questions = ['getProgramParameter', 'getUniformLocation'];

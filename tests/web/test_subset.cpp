@@ -359,6 +359,7 @@ void expectLabelsAsMesaDrawsThem(const std::vector<Vertex>& fragments, const std
 struct Look {
   const char* name;
   std::vector<std::string> keys;
+  int width = support::windowSize, height = support::windowSize;
 };
 
 std::vector<std::string> turned() {
@@ -377,6 +378,9 @@ const Look looks[] = {
     {"alternating_bonds", {"o"}},
     {"coloured_wireframe_alternating", {"enter", "space", "o"}},
     {"turned_under_coloured_lights", turned()},
+    // A window too narrow for the model: the view volume's sides cut polygons, whose outlines
+    // OpenGL draws without the cut.
+    {"wireframe_narrow", {"space"}, 60, 300},
 };
 
 void pressInMesa(const std::string& key) {
@@ -409,6 +413,9 @@ class SubsetTest : public ::testing::TestWithParam<Look> {
 
 TEST_P(SubsetTest, DrawsWhatMesaDraws) {
   const Look& look = GetParam();
+  if (look.width != support::windowSize || look.height != support::windowSize) {
+    support::resizeWindow(look.width, look.height);
+  }
   // As the program runs: the first frame, then each key with the frame it asks for.
   display();
   for (const std::string& key : look.keys) {
@@ -426,7 +433,8 @@ TEST_P(SubsetTest, DrawsWhatMesaDraws) {
 
   const std::string output = ::testing::TempDir() + "web_capture_" + look.name + ".txt";
   const std::string printed = ::testing::TempDir() + "web_capture_" + look.name + ".out";
-  std::string command = std::string("'") + BENZENE_WEB_CAPTURE + "' '" + output + "'";
+  std::string command = std::string("'") + BENZENE_WEB_CAPTURE + "' '" + output + "' --window " +
+                        std::to_string(look.width) + "x" + std::to_string(look.height);
   for (const std::string& key : look.keys) {
     command += " " + key;
   }
@@ -438,7 +446,9 @@ TEST_P(SubsetTest, DrawsWhatMesaDraws) {
   EXPECT_EQ(stdoutText, "") << "the subset reported an OpenGL error";
   std::vector<Vertex> fragments;
   expectSamePrimitives(mesa, parseCapture(output, &fragments));
-  expectLabelsAsMesaDrawsThem(fragments, look.name);
+  if (look.width == support::windowSize && look.height == support::windowSize) {
+    expectLabelsAsMesaDrawsThem(fragments, look.name);  // all three in view
+  }
   std::remove(output.c_str());
   std::remove(printed.c_str());
 }

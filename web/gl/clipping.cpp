@@ -46,6 +46,10 @@ constexpr int maxClippedVertices = 4 + planeCount;
 
 struct Polygon {
   ffgl::Vertex vertices[maxClippedVertices];
+  // Whether the edge from vertex i to the next is (part of) one of the polygon's own edges, and
+  // not one that clipping made along a plane: in line mode only those are drawn (section
+  // 2.12, whose clipping keeps a polygon's edge flags and gives new edges none).
+  bool ownEdge[maxClippedVertices];
   int count;
 };
 
@@ -67,9 +71,12 @@ void clipPolygon(Polygon& polygon) {
       const float da = planeDistance(a.clip, plane);
       const float db = planeDistance(b.clip, plane);
       if (da >= 0.0f) {
+        kept.ownEdge[kept.count] = polygon.ownEdge[i];
         kept.vertices[kept.count++] = a;
       }
       if ((da >= 0.0f) != (db >= 0.0f)) {
+        // Leaving, the edge that follows runs along the plane; entering, it is the rest of a-b.
+        kept.ownEdge[kept.count] = da < 0.0f && polygon.ownEdge[i];
         kept.vertices[kept.count++] = interpolate(a, b, da / (da - db));
       }
     }
@@ -126,12 +133,40 @@ void emitLine(const Processed& p, const Processed& q) {
 // One polygon, its vertices in the order that gives its orientation: clipped, then culled by
 // the sign of its area in window coordinates (section 2.14.1's a), then filled or outlined by
 // the polygon mode of the face it shows (section 3.5.4). Culling comes first: in line mode the
-// edges of a back face are never drawn.
+// edges of a back face are never drawn, nor the edges that clipping made.
+namespace {
+
+float twiceWindowArea(const ffgl::Vertex* v, int n) {
+  float twiceArea = 0.0f;
+  for (int i = 0; i < n; ++i) {
+    const ffgl::Vertex& a = v[i];
+    const ffgl::Vertex& b = v[(i + 1) % n];
+    twiceArea += a.window[0] * b.window[1] - b.window[0] * a.window[1];
+  }
+  return twiceArea;
+}
+
+}  // namespace
+
 void emitPolygon(const Processed* vertices, int count) {
   Polygon polygon{};
   polygon.count = count;
+  bool inFrontOfTheEye = true;
   for (int i = 0; i < count; ++i) {
     polygon.vertices[i] = vertices[i].out;
+    polygon.ownEdge[i] = true;
+    inFrontOfTheEye = inFrontOfTheEye && polygon.vertices[i].clip[3] > 0.0f;
+  }
+  // The facing is the whole polygon's, as it stands before clipping: a sliver that a side of the
+  // view volume leaves of a front face is still a front face, as Mesa has it. Only a polygon
+  // that reaches behind the eye, whose window coordinates mean nothing there, is judged by what
+  // clipping leaves of it.
+  float twiceArea = 0.0f;
+  if (inFrontOfTheEye) {
+    for (int i = 0; i < count; ++i) {
+      toWindow(polygon.vertices[i]);
+    }
+    twiceArea = twiceWindowArea(polygon.vertices, count);
   }
   clipPolygon(polygon);
   if (polygon.count < 3) {
@@ -142,11 +177,8 @@ void emitPolygon(const Processed* vertices, int count) {
   for (int i = 0; i < n; ++i) {
     toWindow(v[i]);
   }
-  float twiceArea = 0.0f;
-  for (int i = 0; i < n; ++i) {
-    const ffgl::Vertex& a = v[i];
-    const ffgl::Vertex& b = v[(i + 1) % n];
-    twiceArea += a.window[0] * b.window[1] - b.window[0] * a.window[1];
+  if (!inFrontOfTheEye) {
+    twiceArea = twiceWindowArea(v, n);
   }
   // Counter-clockwise is the front (glFrontFace's initial GL_CCW); an area of zero is not.
   const bool front = twiceArea > 0.0f;
@@ -160,7 +192,9 @@ void emitPolygon(const Processed* vertices, int count) {
   flushLit();
   if (mode == GL_LINE) {
     for (int i = 0; i < n; ++i) {
-      sink->line(v[i], v[(i + 1) % n], ffgl::LineKind::polygonEdge, drawState());
+      if (polygon.ownEdge[i]) {
+        sink->line(v[i], v[(i + 1) % n], ffgl::LineKind::polygonEdge, drawState());
+      }
     }
   } else {
     sink->polygon(v, n, drawState());

@@ -2,11 +2,12 @@
 // out as OpenGL's feedback mode would report it (GL_3D_COLOR): the comparison with Mesa's own
 // fixed-function OpenGL reads this.
 //
-//   web_capture OUTPUT [KEY...]
+//   web_capture OUTPUT [--window WIDTHxHEIGHT] [KEY...]
 //
-// It sets the render state, sizes the view to 300 by 300 and draws the first frame, as the
-// program starts; then it hands each KEY to the program's own key handlers, drawing a frame
-// whenever one was asked for, and writes the primitives of the last frame to OUTPUT, one a line:
+// It sets the render state, sizes the view to 300 by 300 (or the window given) and draws the
+// first frame, as the program starts; then it hands each KEY to the program's own key handlers,
+// drawing a frame whenever one was asked for, and writes the primitives of the last frame to
+// OUTPUT, one a line:
 //
 //   P n  x y z r g b a  (n vertices)   a filled polygon
 //   L    x y z r g b a  x y z r g b a  a line, or an edge of a polygon in line mode
@@ -135,14 +136,23 @@ void glutSwapBuffers() { ffgl::flush(); }
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: web_capture OUTPUT [KEY...]\n");
+    std::fprintf(stderr, "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [KEY...]\n");
     return 2;
+  }
+  int width = windowSize, height = windowSize;
+  int firstKey = 2;
+  if (argc > 3 && std::strcmp(argv[2], "--window") == 0) {
+    if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+      std::fprintf(stderr, "web_capture: not a window size: %s\n", argv[3]);
+      return 2;
+    }
+    firstKey = 4;
   }
   ffgl::setSink(&recorder);
   initRenderState();
-  reshape(windowSize, windowSize);
+  reshape(width, height);
   display();
-  for (int i = 2; i < argc; ++i) {
+  for (int i = firstKey; i < argc; ++i) {
     if (!press(argv[i])) {
       std::fprintf(stderr, "web_capture: no such key: %s\n", argv[i]);
       return 2;

@@ -134,8 +134,6 @@ void emitLine(const Processed& p, const Processed& q) {
 // the sign of its area in window coordinates (section 2.14.1's a), then filled or outlined by
 // the polygon mode of the face it shows (section 3.5.4). Culling comes first: in line mode the
 // edges of a back face are never drawn, nor the edges that clipping made.
-namespace {
-
 float twiceWindowArea(const ffgl::Vertex* v, int n) {
   float twiceArea = 0.0f;
   for (int i = 0; i < n; ++i) {
@@ -145,8 +143,6 @@ float twiceWindowArea(const ffgl::Vertex* v, int n) {
   }
   return twiceArea;
 }
-
-}  // namespace
 
 void emitPolygon(const Processed* vertices, int count) {
   Polygon polygon{};

@@ -1,6 +1,8 @@
 // Recorded meshes (mesh.h): drawn whole where the sink lights them, call by call elsewhere.
 #include "mesh.h"
 
+#include <algorithm>
+
 #include "subset.h"
 
 namespace ffgl {
@@ -15,6 +17,41 @@ const float* normalOf(const Mesh& mesh, std::size_t vertex) {
   return &mesh.vertices[vertex * litVertexFloats + litNormalFloat];
 }
 
+const float* positionOf(const Mesh& mesh, unsigned vertex) {
+  return &mesh.vertices[static_cast<std::size_t>(vertex) * litVertexFloats];
+}
+
+bool samePosition(const float* a, const float* b) {
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+// The edges of one polygon, its corners in the order that gives its orientation: from each
+// corner to the next, as line mode outlines it. A triangle comes with its last corner twice,
+// which adds nothing to its area.
+void addEdges(Mesh& mesh, const unsigned (&corners)[polygonCorners], int count) {
+  int distinct = 0;
+  for (int i = 0; i < count; ++i) {
+    bool seen = false;
+    for (int j = 0; j < i; ++j) {
+      seen = seen || samePosition(positionOf(mesh, corners[i]), positionOf(mesh, corners[j]));
+    }
+    distinct += seen ? 0 : 1;
+  }
+  if (distinct < 3) {
+    return;  // no area in any view
+  }
+  for (int i = 0; i < count; ++i) {
+    for (const unsigned end : {corners[i], corners[(i + 1) % count]}) {
+      const float* v = positionOf(mesh, end);
+      mesh.edges.insert(mesh.edges.end(), v, v + litVertexFloats);
+      for (const unsigned corner : corners) {
+        const float* c = positionOf(mesh, corner);
+        mesh.edges.insert(mesh.edges.end(), c, c + 3);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void startMesh(Mesh& mesh) {
@@ -22,6 +59,7 @@ void startMesh(Mesh& mesh) {
   mesh.vertices.clear();
   mesh.indices.clear();
   mesh.strips.clear();
+  mesh.edges.clear();
 }
 
 void meshStrip(Mesh& mesh, GLenum mode) {
@@ -33,22 +71,36 @@ void meshVertex(Mesh& mesh, const float normal[3], float x, float y, float z) {
   const auto index = static_cast<unsigned>(mesh.vertices.size() / litVertexFloats);
   mesh.vertices.insert(mesh.vertices.end(), {x, y, z, 1.0f, normal[0], normal[1], normal[2]});
   ++mesh.strips.back().count;
+  for (int k = 0; k < 3; ++k) {
+    const float p = k == 0 ? x : (k == 1 ? y : z);
+    mesh.low[k] = index == 0 ? p : std::min(mesh.low[k], p);
+    mesh.high[k] = index == 0 ? p : std::max(mesh.high[k], p);
+  }
   unsigned triangles[6];
   const int n = subset::stripTriangles(recording, index, triangles);
   mesh.indices.insert(mesh.indices.end(), triangles, triangles + n);
+  if (n == 3) {
+    addEdges(mesh, {triangles[0], triangles[1], triangles[2], triangles[2]}, 3);
+  } else if (n == 6) {
+    // The quad's corners, as the two triangles of its fill hold them: (q0, q1, q3) and
+    // (q0, q3, q2).
+    addEdges(mesh, {triangles[0], triangles[1], triangles[2], triangles[5]}, polygonCorners);
+  }
 }
 
 void drawMesh(const Mesh& mesh) {
   using subset::state;
+  const std::size_t count = mesh.vertices.size() / litVertexFloats;
   // Both strip kinds take the same path: whether it is the sink's depends on the state alone.
-  if (!state.inBeginEnd && subset::litPathFor(GL_TRIANGLE_STRIP)) {
-    const std::size_t count = mesh.vertices.size() / litVertexFloats;
+  const bool filled = subset::litPathFor(GL_TRIANGLE_STRIP);
+  if (!state.inBeginEnd && (filled || subset::edgePathFor(mesh))) {
     if (count > 0) {
       if (state.rehearsal) {
-        subset::litRehearsed();
+        filled ? subset::litRehearsed() : subset::edgesRehearsed();
       } else {
-        subset::litMesh(mesh);
+        filled ? subset::litMesh(mesh) : subset::litMeshEdges(mesh);
       }
+      // The current normal is the last vertex's, as the calls would have left it.
       const float* n = normalOf(mesh, count - 1);
       state.normal[0] = n[0];
       state.normal[1] = n[1];

@@ -25,6 +25,12 @@ struct Mesh {
     int count;    // its vertices, which follow the previous strip's
   };
   std::vector<Strip> strips;
+  // The polygons' edges, as line mode draws them (sink.h's LitBatch), in the order of the
+  // polygons and of their corners. Polygons that have no area in any view (a sphere's triangles
+  // with two corners at a pole) have none: culling would take them all.
+  std::vector<float> edges;
+  // The box that holds every vertex, corner to corner.
+  float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };
 
 // Recording: the mesh emptied and given a new name, then each strip begun and its vertices

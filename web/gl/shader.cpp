@@ -6,8 +6,10 @@
 //
 // The shader computes what lightVertex (lighting.cpp) computes, in the same order: that is the
 // reference, and the browser suite compares the two vertex by vertex. Clipping and the culling
-// of filled polygons are WebGL's; line mode, whose culling must come before a polygon is reduced
-// to its edges, stays on the CPU path.
+// of filled polygons are WebGL's. In line mode a recorded mesh goes as its polygons' edges, each
+// carrying its polygon's corners, so that the shader decides the polygon's facing before its
+// edges are drawn, as OpenGL orders it; WebGL clips the edges, which is what OpenGL's clipping
+// of a polygon leaves of its outline. Other polygons in line mode stay on the CPU path.
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
@@ -72,6 +74,11 @@ struct Batch {
   std::string shader;
   std::vector<float> uniforms;
   bool shaderCurrent = false;
+  // The same for a mesh's edges in line mode.
+  std::string edgeShader;
+  std::vector<float> edgeUniforms;
+  bool edgeShaderCurrent = false;
+  enum class Named { none, filled, edges } named = Named::none;  // what the sink was last given
   std::vector<float> meshUniforms;  // the uniforms with a mesh's matrices in place
 };
 
@@ -106,8 +113,10 @@ void line(std::string& s, const char* format, ...) {
   s += '\n';
 }
 
-// The shader for the lights as they are, and its uniforms.
-std::string buildShader(std::vector<float>& u) {
+// The shader for the lights as they are, and its uniforms; with `edges`, the one that draws a
+// mesh's edges (sink.h), whose uniforms end with one more vector: the viewport, as x, y, width
+// and height, which each mesh's uniforms fill in.
+std::string buildShader(std::vector<float>& u, bool edges) {
   u.clear();
   for (std::size_t column = 0; column < 4; ++column) {
     const float* c = &identity.m[column * 4];
@@ -178,14 +187,36 @@ std::string buildShader(std::vector<float>& u) {
          diffuse);
     line(body, "  }");
   }
+  const int viewport = vector;
+  if (edges) {
+    addVector(u, 0.0f, 0.0f, 1.0f, 1.0f);
+    ++vector;
+  }
   std::string s;
   line(s, "#version 300 es");
   line(s, "in vec4 position;");
   line(s, "in vec3 normal;");
   line(s, "out vec4 shade;");
+  if (edges) {
+    line(s, "in vec3 corner0, corner1, corner2, corner3;");
+    line(s, "out float kept;");
+  }
   // One uniform block, which a linked program reads from binding point 0.
   line(s, "layout(std140) uniform Lights { vec4 u[%d]; };", vector);
   line(s, "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }");
+  line(s, "vec4 toClip(vec4 p) {");
+  line(s, "  return mat4(u[%d], u[%d], u[%d], u[%d]) * (mat4(u[%d], u[%d], u[%d], u[%d]) * p);",
+       projectionVector, projectionVector + 1, projectionVector + 2, projectionVector + 3,
+       modelviewVector, modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
+  line(s, "}");
+  if (edges) {
+    // A corner's window position, as the CPU path's toWindow makes it.
+    line(s, "vec2 toWindow(vec3 p) {");
+    line(s, "  vec4 c = toClip(vec4(p, 1.0));");
+    line(s, "  return (c.xy / c.w + 1.0) * 0.5 * u[%d].zw + u[%d].xy;", viewport, viewport);
+    line(s, "}");
+    line(s, "float cross2(vec2 a, vec2 b) { return a.x * b.y - b.x * a.y; }");
+  }
   line(s, "void main() {");
   line(s, "  vec4 eyePosition = mat4(u[%d], u[%d], u[%d], u[%d]) * position;", modelviewVector,
        modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
@@ -193,6 +224,17 @@ std::string buildShader(std::vector<float>& u) {
        normalVector + 1, normalVector + 2);
   line(s, "  gl_Position = mat4(u[%d], u[%d], u[%d], u[%d]) * eyePosition;", projectionVector,
        projectionVector + 1, projectionVector + 2, projectionVector + 3);
+  if (edges) {
+    // The polygon's facing, from twice its area in window coordinates, summed as the CPU path
+    // sums it (section 2.14.1's a): a back face's edges are moved beyond the far plane, where
+    // clipping takes them whole.
+    line(s, "  vec2 w0 = toWindow(corner0), w1 = toWindow(corner1);");
+    line(s, "  vec2 w2 = toWindow(corner2), w3 = toWindow(corner3);");
+    line(s, "  float twiceArea = cross2(w0, w1) + cross2(w1, w2) + cross2(w2, w3) +");
+    line(s, "                    cross2(w3, w0);");
+    line(s, "  kept = twiceArea > 0.0 ? 1.0 : 0.0;");
+    line(s, "  if (kept == 0.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);");
+  }
   line(s, "  vec3 vertex = eyePosition.xyz / eyePosition.w;");
   line(s, state.normalize ? "  vec3 n = unit(eyeNormal);" : "  vec3 n = eyeNormal;");
   line(s, "  vec3 c = u[%d].xyz;", sceneVector);
@@ -220,13 +262,26 @@ namespace {
 // may have the GPU compile it meanwhile: a program's first use waits for its compiling and
 // linking.
 void makeShaderCurrent() {
-  if (batch.shaderCurrent) {
-    return;
+  if (!batch.shaderCurrent) {
+    batch.shader = buildShader(batch.uniforms, false);
+    batch.shaderCurrent = true;
+    batch.named = Batch::Named::none;
   }
-  batch.shader = buildShader(batch.uniforms);
-  batch.shaderCurrent = true;
-  if (sink != nullptr && sink->litShader != nullptr) {
+  if (batch.named != Batch::Named::filled && sink != nullptr && sink->litShader != nullptr) {
     sink->litShader(batch.shader.c_str());
+    batch.named = Batch::Named::filled;
+  }
+}
+
+void makeEdgeShaderCurrent() {
+  if (!batch.edgeShaderCurrent) {
+    batch.edgeShader = buildShader(batch.edgeUniforms, true);
+    batch.edgeShaderCurrent = true;
+    batch.named = Batch::Named::none;
+  }
+  if (batch.named != Batch::Named::edges && sink != nullptr && sink->litShader != nullptr) {
+    sink->litShader(batch.edgeShader.c_str());
+    batch.named = Batch::Named::edges;
   }
 }
 
@@ -314,17 +369,13 @@ void litVertex(float x, float y, float z) {
   batch.indexCount += static_cast<std::size_t>(stripTriangles(batch.strip, index, triangles));
 }
 
-void litMesh(const ffgl::Mesh& mesh) {
-  if (batch.vertexCount > 0) {
-    handOn();  // what came before the mesh is drawn before it, under the same shader
-  }
-  makeShaderCurrent();
-  if (mesh.indices.empty() || sink == nullptr || sink->litTriangles == nullptr) {
-    return;
-  }
-  // The lights' uniforms, with the model-view matrix and its inverse in place of the identity.
+namespace {
+
+// The lights' uniforms `base`, with the model-view matrix and its inverse in place of the
+// identity, in batch.meshUniforms.
+std::vector<float>& meshUniforms(const std::vector<float>& base) {
   std::vector<float>& u = batch.meshUniforms;
-  u = batch.uniforms;
+  u = base;
   const float* m = state.modelview.top().m;
   constexpr std::size_t floatsPerVector = 4;
   std::copy(m, m + 16, u.begin() + floatsPerVector * modelviewVector);
@@ -344,6 +395,20 @@ void litMesh(const ffgl::Mesh& mesh) {
     column[2] = image[2][j];
     column[3] = 0.0f;
   }
+  return u;
+}
+
+}  // namespace
+
+void litMesh(const ffgl::Mesh& mesh) {
+  if (batch.vertexCount > 0) {
+    handOn();  // what came before the mesh is drawn before it, under the same shader
+  }
+  makeShaderCurrent();
+  if (mesh.indices.empty() || sink == nullptr || sink->litTriangles == nullptr) {
+    return;
+  }
+  const std::vector<float>& u = meshUniforms(batch.uniforms);
   const std::size_t count = mesh.vertices.size() / litVertexFloats;
   if (batch.referenceOn) {
     // Each vertex under its own normal, as its glNormal3f would have made it current.
@@ -369,11 +434,79 @@ void litMesh(const ffgl::Mesh& mesh) {
   batch.reference.clear();
 }
 
+bool edgePathFor(const ffgl::Mesh& mesh) {
+  if (sink == nullptr || sink->litTriangles == nullptr || !state.lighting ||
+      state.frontMode != GL_LINE || state.backMode != GL_LINE || !state.cullFace) {
+    return false;
+  }
+  // w is affine in the position: in front of the eye at the box's eight corners, it is so
+  // everywhere inside.
+  const Matrix toClip = multiply(state.projection.top(), state.modelview.top());
+  for (int corner = 0; corner < 8; ++corner) {
+    const float p[4] = {(corner & 1) != 0 ? mesh.high[0] : mesh.low[0],
+                        (corner & 2) != 0 ? mesh.high[1] : mesh.low[1],
+                        (corner & 4) != 0 ? mesh.high[2] : mesh.low[2], 1.0f};
+    float clip[4];
+    transformPoint(toClip, p, clip);
+    if (!(clip[3] > 0.0f)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void litMeshEdges(const ffgl::Mesh& mesh) {
+  if (batch.vertexCount > 0) {
+    handOn();
+  }
+  makeEdgeShaderCurrent();
+  if (mesh.edges.empty() || sink == nullptr || sink->litTriangles == nullptr) {
+    return;
+  }
+  std::vector<float>& u = meshUniforms(batch.edgeUniforms);
+  const ffgl::Viewport& vp = state.viewport;
+  const float viewport[4] = {static_cast<float>(vp.x), static_cast<float>(vp.y),
+                             static_cast<float>(vp.width), static_cast<float>(vp.height)};
+  std::copy(viewport, viewport + 4, u.end() - 4);
+  const std::size_t count = mesh.edges.size() / edgeVertexFloats;
+  if (batch.referenceOn) {
+    // Each end under its own normal, and twice its polygon's window area, by which the CPU path
+    // keeps or culls it (emitPolygon, for a polygon in front of the eye).
+    for (std::size_t v = 0; v < count; ++v) {
+      const float* p = &mesh.edges[v * edgeVertexFloats];
+      std::copy(p + litNormalFloat, p + litNormalFloat + 3, state.normal);
+      addReference(p[0], p[1], p[2]);
+      const float* c = p + edgeCornerFloat;
+      const bool triangle = c[6] == c[9] && c[7] == c[10] && c[8] == c[11];
+      ffgl::Vertex corners[polygonCorners];
+      for (int k = 0; k < polygonCorners; ++k) {
+        corners[k] = processVertex(c[3 * k], c[3 * k + 1], c[3 * k + 2]).out;
+        toWindow(corners[k]);
+      }
+      batch.reference.push_back(twiceWindowArea(corners, triangle ? 3 : polygonCorners));
+    }
+  }
+  ffgl::LitBatch lit{};
+  lit.vertices = mesh.edges.data();
+  lit.vertexCount = static_cast<int>(count);
+  lit.vertexShader = batch.edgeShader.c_str();
+  lit.uniforms = u.data();
+  lit.uniformVectors = static_cast<int>(u.size() / 4);
+  lit.cullBackFaces = true;
+  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
+  lit.mesh = mesh.id;
+  lit.edges = true;
+  sink->litTriangles(lit, drawState());
+  batch.reference.clear();
+}
+
 // A rehearsal's batch gives its shader at its first vertex, as the batch itself would.
 void litRehearsed() { makeShaderCurrent(); }
+void edgesRehearsed() { makeEdgeShaderCurrent(); }
 
 void flushLit() {
   batch.shaderCurrent = false;
+  batch.edgeShaderCurrent = false;
   handOn();
 }
 

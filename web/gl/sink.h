@@ -33,6 +33,11 @@ enum class LineKind { segment, polygonEdge };
 // carry them into eye coordinates among the uniforms. A batch of the program's own vertices
 // comes in eye coordinates, its matrices the identity; a recorded mesh (mesh.h) comes as it was
 // recorded, under the model-view matrix and its inverse, and may be kept by its name.
+//
+// In line mode a recorded mesh comes as its polygons' edges instead (`edges`): each pair of
+// vertices one edge, edgeVertexFloats a vertex, which carry beside their own position and
+// normal the four corners of the edge's polygon (a triangle's last corner twice), so that the
+// shader can tell the polygon's facing before its edges are drawn, as OpenGL does. No indices.
 struct LitBatch {
   const float* vertices;  // litVertexFloats a vertex: the position (x, y, z, w), the normal
   int vertexCount;
@@ -45,14 +50,20 @@ struct LitBatch {
   int uniformVectors;
   bool cullBackFaces;
   // When a comparison asks for it (else null): each vertex as the CPU path makes it, its clip
-  // position then its colour, eight floats a vertex.
+  // position then its colour, eight floats a vertex; for edges a ninth, twice the window area
+  // of the edge's polygon, by which the CPU path keeps it (above 0) or culls it.
   const float* reference;
   // A recorded mesh's name, whose vertices and indices are the same whenever it comes again;
   // 0 for vertices that are this batch's alone.
   int mesh;
+  bool edges;
 };
 constexpr int litVertexFloats = 7;
 constexpr int litNormalFloat = 4;  // where a vertex's normal starts, after x, y, z and w
+constexpr int polygonCorners = 4;
+constexpr int edgeCornerFloat = litVertexFloats;  // where the corners start: x, y, z each
+constexpr int edgeVertexFloats = litVertexFloats + 3 * polygonCorners;
+constexpr int referenceFloats = 8, edgeReferenceFloats = 9;
 
 struct Sink {
   // The buffers that mask names (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) are cleared to the

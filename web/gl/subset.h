@@ -130,6 +130,8 @@ constexpr int planeCount = 6;
 float planeDistance(const float clip[4], int plane);
 void toWindow(ffgl::Vertex& v);
 ffgl::DrawState drawState();
+// Twice the signed area of a polygon in window coordinates: above 0 for a front face.
+float twiceWindowArea(const ffgl::Vertex* v, int n);
 void emitLine(const Processed& p, const Processed& q);
 void emitPolygon(const Processed* vertices, int count);
 
@@ -163,5 +165,11 @@ void flushLit();
 void setLitReference(bool on);
 // Hands a recorded mesh on whole, under the model-view matrix as it is (mesh.h).
 void litMesh(const ffgl::Mesh& mesh);
+// Whether a recorded mesh, drawn now, goes to the sink as its edges (sink.h's LitBatch): lit,
+// both faces in line mode, back faces culled, and every vertex in front of the eye, where the
+// facing of a polygon is that of its corners' window positions.
+bool edgePathFor(const ffgl::Mesh& mesh);
+void litMeshEdges(const ffgl::Mesh& mesh);
+void edgesRehearsed();
 
 }  // namespace ffgl::subset

@@ -22,8 +22,8 @@ void benzeneWebDraw(int primitive, const float* vertices, int count, int x, int 
 // The lit batch's shader is the one last given to benzeneWebPrepareLit.
 void benzeneWebDrawLit(const float* vertices, int vertexCount, const unsigned* indices,
                        int indexCount, const float* uniforms, int uniformVectors, int cullBackFaces,
-                       const float* reference, int mesh, int x, int y, int width, int height,
-                       int depthTest, unsigned depthFunc);
+                       const float* reference, int mesh, int edges, int x, int y, int width,
+                       int height, int depthTest, unsigned depthFunc);
 void benzeneWebPrepareLit(const char* shader);
 void benzeneWebRequestFrame();
 void benzeneWebSwap();
@@ -170,14 +170,15 @@ void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2], const ffgl
   }
 }
 
-// Lit polygons go to WebGL as they are, with the shader that lights them; a recorded mesh's
-// vertices stay on the GPU from its first frame on.
+// Lit polygons go to WebGL as they are, with the shader that lights them, and so do a recorded
+// mesh's edges in line mode; a recorded mesh's vertices stay on the GPU from its first frame on.
 void webLitTriangles(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
   sendBatch();
   const ffgl::Viewport& v = state.viewport;
   benzeneWebDrawLit(lit.vertices, lit.vertexCount, lit.indices, lit.indexCount, lit.uniforms,
-                    lit.uniformVectors, lit.cullBackFaces ? 1 : 0, lit.reference, lit.mesh, v.x,
-                    v.y, v.width, v.height, state.depthTest ? 1 : 0, state.depthFunc);
+                    lit.uniformVectors, lit.cullBackFaces ? 1 : 0, lit.reference, lit.mesh,
+                    lit.edges ? 1 : 0, v.x, v.y, v.width, v.height, state.depthTest ? 1 : 0,
+                    state.depthFunc);
 }
 
 const ffgl::Sink webSink = {webClear,        webPolygon,          webLine, webBitmap, sendBatch,

@@ -136,8 +136,12 @@ mergeInto(LibraryManager.library, {
     var key = (capture ? 'capture\n' : '') + source;
     var made = benzeneWeb.litPrograms.get(key);
     if (made) return made;
-    var program = benzeneWebProgram(gl, source, ['position', 'normal'],
-                                    capture ? ['gl_Position', 'shade'] : null);
+    // A mesh's edges carry their polygon's corners, and the shader's verdict on its facing.
+    var edges = /\bcorner0\b/.test(source);
+    var inputs = ['position', 'normal'].concat(
+        edges ? ['corner0', 'corner1', 'corner2', 'corner3'] : []);
+    var captured = ['gl_Position', 'shade'].concat(edges ? ['kept'] : []);
+    var program = benzeneWebProgram(gl, source, inputs, capture ? captured : null);
     // Sent to the GPU at once, which compiles and links it while the page goes on.
     gl.flush();
     made = {program: program, checked: false};
@@ -534,57 +538,74 @@ mergeInto(LibraryManager.library, {
   // than a program draws in a frame (the viewer draws five), so that one that records meshes
   // without end does not fill the GPU's memory.
   $benzeneWebMesh__deps: ['$benzeneWeb', '$benzeneWebVertexArray', '$benzeneWebLitData'],
-  $benzeneWebMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount) {
-    var keptMeshes = 16;
-    var kept = benzeneWeb.meshes.get(mesh);
+  //
+  // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
+  // and normal, then its polygon's four corners.
+  $benzeneWebMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges) {
+    var keptMeshes = 32;  // each mesh, and each mesh's edges
+    var name = edges ? -mesh : mesh;
+    var kept = benzeneWeb.meshes.get(name);
     if (kept) {
       gl.bindVertexArray(kept.array);
       return;
     }
-    kept = benzeneWebVertexArray(gl, [4, 3]);
-    kept.indices = gl.createBuffer();
-    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices);
-    benzeneWebLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
-    benzeneWeb.meshes.set(mesh, kept);
+    if (edges) {
+      kept = benzeneWebVertexArray(gl, [4, 3, 3, 3, 3, 3]);
+      gl.bufferData(gl.ARRAY_BUFFER,
+                    HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 19),
+                    gl.STATIC_DRAW);
+    } else {
+      kept = benzeneWebVertexArray(gl, [4, 3]);
+      kept.indices = gl.createBuffer();
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices);
+      benzeneWebLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
+    }
+    benzeneWeb.meshes.set(name, kept);
     if (benzeneWeb.meshes.size > keptMeshes) {
       var oldest = benzeneWeb.meshes.keys().next().value;
       var gone = benzeneWeb.meshes.get(oldest);
       benzeneWeb.meshes.delete(oldest);
       gl.deleteVertexArray(gone.array);
       gl.deleteBuffer(gone.buffer);
-      gl.deleteBuffer(gone.indices);
+      if (gone.indices) gl.deleteBuffer(gone.indices);
     }
   },
 
   benzeneWebDrawLit__deps: ['$benzeneWeb', '$benzeneWebLitProgram', '$benzeneWebUseLit',
                             '$benzeneWebDrawState', '$benzeneWebMesh', '$benzeneWebLitData'],
   benzeneWebDrawLit: function(vertices, vertexCount, indices, indexCount, uniforms,
-                              uniformVectors, cullBackFaces, reference, mesh, x, y, width, height,
-                              depthTest, depthFunc) {
+                              uniformVectors, cullBackFaces, reference, mesh, edges, x, y, width,
+                              height, depthTest, depthFunc) {
     var gl = benzeneWeb.gl;
     if (benzeneWeb.lost) return;
     var named = benzeneWeb.named;
     var source = named.source, lit = named.made;
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
     benzeneWebDrawState(gl, x, y, width, height, depthTest, depthFunc);
-    // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state.
-    if (cullBackFaces) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
+    // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state;
+    // edges, whose polygons the shader has culled, are lines, which WebGL never culls.
+    if (cullBackFaces && !edges) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
     benzeneWebUseLit(gl, lit, u);
     if (mesh) {
-      benzeneWebMesh(gl, mesh, vertices, vertexCount, indices, indexCount);
+      benzeneWebMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges);
     } else {
       gl.bindVertexArray(benzeneWeb.litArrays.array);
       gl.bindBuffer(gl.ARRAY_BUFFER, benzeneWeb.litArrays.buffer);
       benzeneWebLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
     }
-    gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
+    if (edges) {
+      gl.drawArrays(gl.LINES, 0, vertexCount);
+    } else {
+      gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
+    }
     if (reference) {
+      var floats = edges ? 9 : 8;  // the clip position and the colour, and the verdict
       // The comparison: the same vertices through the same shader, their outputs captured, beside
       // what the subset's CPU path made of them.
       benzeneWebUseLit(gl, benzeneWebLitProgram(gl, source, true), u);
       var out = gl.createBuffer();
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
-      gl.bufferData(gl.TRANSFORM_FEEDBACK_BUFFER, vertexCount * 32, gl.STREAM_READ);
+      gl.bufferData(gl.TRANSFORM_FEEDBACK_BUFFER, vertexCount * 4 * floats, gl.STREAM_READ);
       var feedback = gl.createTransformFeedback();
       gl.bindTransformFeedback(gl.TRANSFORM_FEEDBACK, feedback);
       gl.bindBufferBase(gl.TRANSFORM_FEEDBACK_BUFFER, 0, out);
@@ -595,14 +616,15 @@ mergeInto(LibraryManager.library, {
       gl.disable(gl.RASTERIZER_DISCARD);
       gl.bindTransformFeedback(gl.TRANSFORM_FEEDBACK, null);
       gl.bindBufferBase(gl.TRANSFORM_FEEDBACK_BUFFER, 0, null);
-      var gpu = new Float32Array(vertexCount * 8);
+      var gpu = new Float32Array(vertexCount * floats);
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
       gl.getBufferSubData(gl.TRANSFORM_FEEDBACK_BUFFER, 0, gpu);
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, null);
       gl.deleteBuffer(out);
       gl.deleteTransformFeedback(feedback);
-      benzeneWeb.comparisons.push({shader: source, gpu: gpu,
-                                   cpu: HEAPF32.slice(reference >> 2, (reference >> 2) + vertexCount * 8)});
+      benzeneWeb.comparisons.push({shader: source, edges: !!edges, gpu: gpu,
+                                   cpu: HEAPF32.slice(reference >> 2,
+                                                      (reference >> 2) + vertexCount * floats)});
     }
     gl.bindVertexArray(null);
   },

@@ -52,18 +52,34 @@ async function compared(keys, last) {
   await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
   await shared.settle(page);
   const result = await page.evaluate(() => {
-    const w = {shaders: [], clip: 0, colour: 0, vertices: 0, at: null};
+    // For edges, the ninth float: the GPU's verdict on the polygon (1 kept, 0 culled), and the
+    // CPU path's twice window area of it, which keeps it where it is above 0.
+    const w = {shaders: [], clip: 0, colour: 0, vertices: 0, at: null, edgeBatches: 0,
+               edges: 0, keptByGpu: 0, keptByCpu: 0, disagreements: [], split: 0};
     for (const c of Module.comparisons()) {
       w.shaders.push(c.shader);
       if (c.gpu.length !== c.cpu.length) throw new Error('the batches differ in length');
-      for (let v = 0; v < c.gpu.length; v += 8) {
-        for (let k = 0; k < 8; ++k) {
+      const floats = c.edges ? 9 : 8;
+      if (c.edges) ++w.edgeBatches;
+      for (let v = 0; v < c.gpu.length; v += floats) {
+        const culled = c.edges && c.gpu[v + 8] === 0;
+        if (c.edges && v % (2 * floats) === 0) {
+          ++w.edges;
+          const gpuKeeps = c.gpu[v + 8] === 1, cpuKeeps = c.cpu[v + 8] > 0;
+          w.keptByGpu += gpuKeeps ? 1 : 0;
+          w.keptByCpu += cpuKeeps ? 1 : 0;
+          if (gpuKeeps !== cpuKeeps) w.disagreements.push(c.cpu[v + 8]);
+          // Both ends of an edge have one polygon, and so one verdict.
+          if (c.gpu[v + 8] !== c.gpu[v + floats + 8]) ++w.split;
+        }
+        // A culled edge's clip position is the shader's own, beyond the far plane.
+        for (let k = culled ? 4 : 0; k < 8; ++k) {
           const d = Math.abs(c.gpu[v + k] - c.cpu[v + k]);
           const kind = k < 4 ? 'clip' : 'colour';
           if (!(d <= w[kind])) {
             w[kind] = Number.isNaN(d) ? Infinity : d;
-            w.at = {kind, vertex: v / 8, gpu: Array.from(c.gpu.slice(v, v + 8)),
-                    cpu: Array.from(c.cpu.slice(v, v + 8))};
+            w.at = {kind, vertex: v / floats, gpu: Array.from(c.gpu.slice(v, v + floats)),
+                    cpu: Array.from(c.cpu.slice(v, v + floats))};
           }
         }
         ++w.vertices;
@@ -121,9 +137,74 @@ test('each lights\' state has its shader: code for the enabled lights, each of i
   assert.equal(count(coloured, 'float cosine'), 1, 'spots');
 });
 
-test('line mode is the CPU path\'s: no lit batch in wireframe', async () => {
-  const w = await compared([], ' ');
-  await page.keyboard.press(' ');
+// In line mode each mesh goes as its polygons' edges, each carrying its polygon's corners, and
+// the shader decides the polygon's facing before the edges are drawn. Against the CPU path: the
+// same edges kept and culled, and the kept ones' ends at the same clip positions and colours.
+//
+// A polygon seen edge-on is kept or culled by the sign of an area near 0, which the two sides
+// compute from positions up to clipTolerance apart in clip units: some 2e-3 pixels at this
+// window's 300 pixels, where clip units reach some 20 (w is the eye's distance). With sides of at
+// most some 10 pixels, each of the four products of twice the area moves by under 2 * 10 * 2e-3,
+// and the sum by under 0.2 square pixels. Only polygons within that of 0 may be judged apart.
+const edgeOnTwiceArea = 0.2;
+
+const wireframeLooks = [
+  ['wireframe', [], ' ', [' ']],
+  ['wireframe under the coloured lights', ['Enter'], ' ', [' ', 'Enter']],
+  ['wireframe with alternating bonds', ['o'], ' ', [' ', 'o']],
+  ['wireframe, turned about each axis', [' ', 'ArrowUp', 'ArrowLeft'], 'PageUp',
+   ['PageDown', 'ArrowRight', 'ArrowDown', ' ']],
+  ['wireframe, 60 turns under the coloured lights',
+   [' ', 'Enter', ...turns('ArrowUp', 20), ...turns('ArrowLeft', 20), ...turns('PageDown', 19)],
+   'PageDown', [...turns('PageUp', 20), ...turns('ArrowRight', 20), ...turns('ArrowDown', 20),
+                'Enter', ' ']],
+];
+
+function assertSameEdges(w, name) {
+  assert.ok(w.edgeBatches > 0, name + ': no mesh was drawn as its edges');
+  // The model's edges: each sphere's triangles and each cylinder's quads, three and four each.
+  assert.ok(w.edges >= 40000, name + ': edges compared: ' + w.edges);
+  assert.ok(w.keptByCpu > 0 && w.keptByCpu < w.edges, name + ': the CPU path keeps ' +
+            w.keptByCpu + ' of ' + w.edges + ' edges');
+  assert.equal(w.split, 0, name + ': edges whose two ends the shader judged apart');
+  const far = w.disagreements.filter((a) => !(Math.abs(a) < edgeOnTwiceArea));
+  assert.deepEqual(far, [], name + ': polygons that the shader and the CPU path judge apart');
+  assert.ok(w.clip <= clipTolerance && w.colour <= colourTolerance,
+            name + ': clip positions differ by up to ' + w.clip + ', colours by up to ' +
+                w.colour + '; worst: ' + JSON.stringify(w.at));
+  console.log('# ' + name + ': ' + w.keptByGpu + ' edges kept by the shader, ' + w.keptByCpu +
+              ' by the CPU path, of ' + w.edges + '; ' + w.disagreements.length +
+              ' judged apart, twice their areas ' + JSON.stringify(w.disagreements));
+}
+
+test('the shader keeps and culls every edge as the CPU path does, in every wireframe look',
+     async (t) => {
+  for (const [name, keys, last, back] of wireframeLooks) {
+    await t.test(name, async () => {
+      const w = await compared(keys, last);
+      for (const key of back) await page.keyboard.press(key);
+      await shared.settle(page);
+      assertSameEdges(w, name);
+    });
+  }
+});
+
+// A window of 60 by 300 pixels, too narrow for the model: its sides cut polygons, and WebGL
+// clips their edges where OpenGL clips the polygon's outline.
+test('the edges in a window that cuts the model', async () => {
+  await page.evaluate(() => { document.getElementById('canvas').style.width = '60px'; });
+  await page.waitForFunction(() => document.getElementById('canvas').width === 60,
+                             {timeout: patience});
   await shared.settle(page);
-  assert.equal(w.shaders.length, 0);
+  try {
+    const w = await compared([' '], 'ArrowUp');
+    await page.keyboard.press('ArrowDown');
+    await page.keyboard.press(' ');
+    assertSameEdges(w, 'the narrow window');
+  } finally {
+    await page.evaluate(() => { document.getElementById('canvas').style.width = ''; });
+    await page.waitForFunction(() => document.getElementById('canvas').width === 300,
+                               {timeout: patience});
+    await shared.settle(page);
+  }
 });

@@ -3,7 +3,7 @@
 # triangle) and beside 3Dmol.js, NGL and Mol* showing the same benzene, all in one run of
 # headless Chromium over a local HTTP server on 127.0.0.1. Prints a table in Markdown.
 #
-#   scripts/web-bench.sh [RUNS]
+#   scripts/web-bench.sh [RUNS] [--viewer]      (--viewer: the viewer and its floor alone)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
@@ -22,4 +22,4 @@ cp "$top/build-web/benzene.html" "$build/benzene.html"
 cp "$top/bench/web/package.json" "$top/bench/web/package-lock.json" "$build/node/"
 (cd "$build/node" && npm ci --no-audit --no-fund --loglevel=error >npm.log 2>&1) ||
   { cat "$build/node/npm.log" >&2; exit 1; }
-NODE_PATH="$build/node/node_modules" node "$top/bench/web/bench.js" "$build" "${1:-5}"
+NODE_PATH="$build/node/node_modules" node "$top/bench/web/bench.js" "$build" "${1:-5}" "${@:2}"

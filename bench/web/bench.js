@@ -23,11 +23,18 @@ const puppeteer = require('puppeteer-core');
 
 const served = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 5);
+// --viewer: the viewer and its floor alone, without the peers or Lighthouse, for a quick
+// comparison of two builds of the page.
+const viewerOnly = process.argv.includes('--viewer');
 const patience = 120000;
 const idleSeconds = 5;
 const keyFrames = 20;
 const slowdown = 4;  // Lighthouse's CPU slowdown for a mid-range phone
 const dragMoves = 120;  // of 2 pixels each: a degree a move
+// The viewer's looks, each with the keys that bring it from the start and take it back.
+const looks = [['start', []], ['wireframe', [' ']], ['coloured lights', ['Enter']],
+               ['alternating bonds', ['o']],
+               ['wireframe, coloured lights and alternating bonds', [' ', 'Enter', 'o']]];
 
 // ---- The molecule, as an SDF (V2000 molfile) with real bond lengths -------------------------
 
@@ -259,25 +266,45 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
   // A frame after a one-degree turn: from the key (or the library's own turn) to the last
   // draw call of the frame that follows it; unslowed, to gl.finish() as well. Each turn waits
   // for the last one's frame to be on screen, so that it measures the page's work and not the
-  // rasterizer's queue.
+  // rasterizer's queue. The viewer is measured so in each of its looks, the look's keys pressed
+  // before and again after.
   await page.evaluate((f) => { window.__bench.finish = f; }, rate === 1);
-  for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
+  const keyFramesIn = async (into) => {
+    for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
+      await animationFrames(page, 3);
+      const t0 = entry.key
+          ? (await page.keyboard.press(k % 2 ? 'ArrowDown' : 'ArrowUp'),
+             await page.evaluate(() => window.__bench.keyDown))
+          : await page.evaluate(() => { const t = performance.now(); window.turn(); return t; });
+      // The first frame that ends after the key: a library may draw frames of its own as well.
+      const after = (t) => window.__bench.frames.find((f) => f.end > t);
+      await page.waitForFunction(after, {timeout: patience}, t0);
+      const frame = await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t), t0);
+      into.key.push(frame.end - t0);
+      if (rate === 1 && frame.finished > t0) into.finish.push(frame.finished - t0);
+    }
+  };
+  const pressLook = async (keys) => {
+    for (const key of keys) await page.keyboard.press(key);
     await animationFrames(page, 3);
-    const t0 = entry.key
-        ? (await page.keyboard.press(k % 2 ? 'ArrowDown' : 'ArrowUp'),
-           await page.evaluate(() => window.__bench.keyDown))
-        : await page.evaluate(() => { const t = performance.now(); window.turn(); return t; });
-    // The first frame that ends after the key: a library may draw frames of its own as well.
-    const after = (t) => window.__bench.frames.find((f) => f.end > t);
-    await page.waitForFunction(after, {timeout: patience}, t0);
-    const frame = await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t), t0);
-    result.key.push(frame.end - t0);
-    if (rate === 1 && frame.finished > t0) result.finish.push(frame.finished - t0);
+  };
+  if (entry.key) {
+    for (const [name, keys] of looks) {
+      result.looks[name] = result.looks[name] || {key: [], finish: []};
+      await pressLook(keys);
+      await keyFramesIn(result.looks[name]);
+      await pressLook(keys);
+    }
+    result.key.push(...result.looks[looks[0][0]].key.slice(-keyFrames));
+    result.finish.push(...result.looks[looks[0][0]].finish.slice(-keyFrames));
+  } else {
+    await keyFramesIn(result);
   }
   await page.evaluate(() => { window.__bench.finish = false; });
 
-  // A drag across the viewer: frames a second while the mouse moves two pixels at a time.
-  if (entry.key) {
+  // A drag across the viewer: frames a second while the mouse moves two pixels at a time, in the
+  // filled look and in wireframe.
+  const drag = async () => {
     await animationFrames(page, 3);
     const box = await page.evaluate(() => {
       const r = document.getElementById('canvas').getBoundingClientRect();
@@ -291,7 +318,13 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
     await animationFrames(page, 3);
     const end = await page.evaluate(() => [window.__bench.frames[window.__bench.frames.length - 1].end,
                                            window.__bench.frames.length]);
-    result.drag.push((end[1] - start[1]) / ((end[0] - start[0]) / 1000));
+    return (end[1] - start[1]) / ((end[0] - start[0]) / 1000);
+  };
+  if (entry.key) {
+    result.drag.push(await drag());
+    await pressLook([' ']);
+    result.dragWireframe.push(await drag());
+    await pressLook([' ']);
   }
   if (rate === 1) {
     await client.send('HeapProfiler.collectGarbage');
@@ -376,9 +409,9 @@ async function main() {
     {name: 'benzene', file: 'benzene.html', threshold: 24, key: true},
     ...Object.entries(peers).map(([id, p]) => ({name: p.name, file: 'peer-' + id + '.html',
                                                  threshold: 24, turn: true})),
-  ];
+  ].slice(0, viewerOnly ? 2 : undefined);
   const fresh = () => ({bytes: [], first: [], paint: [], beforePaint: 0, wasm: [], received: [],
-                        key: [], finish: [],
+                        key: [], finish: [], looks: {}, dragWireframe: [],
                         heap: [], idle: [], drag: [],
                         scores: {performance: [], accessibility: [], 'best-practices': [], seo: []},
                         tbt: [], beforeParse: [], parse: [], errors: new Set()});
@@ -392,7 +425,9 @@ async function main() {
       const i = (run + k) % entries.length;
       await measureOnce(browser, origin, entries[i], rows[i][1], 1);
       await measureOnce(browser, origin, entries[i], rows[i][2], slowdown);
-      await audit(lighthouse, lantern, port, origin + '/' + entries[i].file, rows[i][1]);
+      if (!viewerOnly) {
+        await audit(lighthouse, lantern, port, origin + '/' + entries[i].file, rows[i][1]);
+      }
     }
     process.stderr.write('round ' + (run + 1) + ' of ' + runs + '\n');
   }
@@ -438,6 +473,29 @@ async function main() {
   console.log('|---|---|---|---|---|---|---|');
   console.log('| ' + [m(phone[0].first), m(phone[1].first), m(phone[0].key), m(phone[1].key),
                       m(phone[0].finish), m(phone[0].drag, 0), m(phone[1].drag, 0)].join(' | ') + ' |');
+  // The viewer's key frame in each look, at each ratio and speed, and its drags.
+  console.log('\nThe viewer\'s key frame in each look (ms; "finish" is key to gl.finish(), ' +
+              'unslowed):\n');
+  console.log('| Look | Key frame 1x | Key frame 4x | Key to finish 1x | At a ratio of 3: key ' +
+              'frame 1x | Key frame 4x | Key to finish 1x |');
+  console.log('|---|---|---|---|---|---|---|');
+  const inLook = (r, name, what) => (r.looks[name] ? m(r.looks[name][what]) : '');
+  for (const [name] of looks) {
+    console.log('| ' + [name, inLook(rows[1][1], name, 'key'), inLook(rows[1][2], name, 'key'),
+                        inLook(rows[1][1], name, 'finish'), inLook(phone[0], name, 'key'),
+                        inLook(phone[1], name, 'key'), inLook(phone[0], name, 'finish')]
+                           .join(' | ') + ' |');
+  }
+  const ratioOf = (a, b) => (a.length && b.length ? (median(a) / median(b)).toFixed(2) : '');
+  console.log('\nA drag, frames a second, filled and in wireframe:\n');
+  console.log('| Screen | CPU | Filled | Wireframe | Wireframe / filled |');
+  console.log('|---|---|---|---|---|');
+  for (const [screen, speed, r] of [['ratio 1', '1x', rows[1][1]], ['ratio 1', '4x', rows[1][2]],
+                                    ['ratio 3', '1x', phone[0]], ['ratio 3', '4x', phone[1]]]) {
+    console.log('| ' + [screen, speed, m(r.drag, 0), m(r.dragWireframe, 0),
+                        ratioOf(r.dragWireframe, r.drag)].join(' | ') + ' |');
+  }
+  if (viewerOnly) return;
   console.log('\nLighthouse 12.2.3, mobile preset, medians of ' + runs + ' audits:\n');
   console.log('| Page | Performance | Accessibility | Best practices | SEO | Total blocking time (ms) | ' +
               'Tasks before the parse, simulated (ms) | The parse, simulated (ms) | Notes |');

@@ -62,14 +62,15 @@ TEST_F(LinuxPictures, OfEveryLook) {
   EXPECT_EQ(quit().code, 0);
 }
 
-// The filled looks in a window of 600 and of 900 pixels: what the page draws at 2x and 3x, where
-// its buffer is that size (its overlay aside, whose pixels are CSS pixels there).
-TEST_F(LinuxPictures, OfTheFilledLooksAtTwiceAndThreeTimesTheSize) {
+// The looks in a window of 600 and of 900 pixels: what the page draws at 2x and 3x, where its
+// buffer is that size (its overlay aside, whose pixels are CSS pixels there).
+TEST_F(LinuxPictures, OfTheLooksAtTwiceAndThreeTimesTheSize) {
   const char* folder = std::getenv("BENZENE_WEB_PICTURES");
   ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
   std::filesystem::create_directories(folder);
   const NamedLook filled[] = {{"coloured-lights", {"Return", "Return"}},
-                              {"alternating-bonds", {"o", "o"}}};
+                              {"alternating-bonds", {"o", "o"}},
+                              {"wireframe", {"space", "space"}}};
   start();
   for (const int size : {600, 900}) {
     resize(size, size);

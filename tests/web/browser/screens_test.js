@@ -271,11 +271,13 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
                            [['ArrowLeft', 30], ['ArrowUp', 20]], 'the drag');
     });
 
-    // The filled looks against the Linux program's in a window of the buffer's size, the overlay
-    // aside; then the overlay on its own, in CSS pixels.
-    test('the filled looks are the desktop\'s at ' + size + ' pixels, the overlay in CSS pixels',
+    // The looks against the Linux program's in a window of the buffer's size, the overlay aside;
+    // then the overlay on its own, in CSS pixels. Polygon edges in line mode stay one device pixel
+    // wide, as in a desktop window of the buffer's size.
+    test('the looks are the desktop\'s at ' + size + ' pixels, the overlay in CSS pixels',
          async (t) => {
-      const looks = [['start', null], ['coloured-lights', 'Enter'], ['alternating-bonds', 'o']];
+      const looks = [['start', null], ['coloured-lights', 'Enter'], ['alternating-bonds', 'o'],
+                     ['wireframe', ' ']];
       for (const [name, key] of looks) {
         await t.test(name, async () => {
           if (key) await pressKeys(key, 1);
@@ -294,7 +296,7 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
             }
           }
           assertSamePicture(seen, linux, name + ' at ' + size,
-                            {skip: (x, y) => overlay.has(x + ',' + y)});
+                            {lines: name === 'wireframe', skip: (x, y) => overlay.has(x + ',' + y)});
           checkOverlay(seen, name);
         });
       }

@@ -479,8 +479,9 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
       const float* c = p + edgeCornerFloat;
       const bool triangle = c[6] == c[9] && c[7] == c[10] && c[8] == c[11];
       ffgl::Vertex corners[polygonCorners];
-      for (int k = 0; k < polygonCorners; ++k) {
-        corners[k] = processVertex(c[3 * k], c[3 * k + 1], c[3 * k + 2]).out;
+      for (std::size_t k = 0; k < polygonCorners; ++k) {
+        const float* corner = c + 3 * k;
+        corners[k] = processVertex(corner[0], corner[1], corner[2]).out;
         toWindow(corners[k]);
       }
       batch.reference.push_back(twiceWindowArea(corners, triangle ? 3 : polygonCorners));

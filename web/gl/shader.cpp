@@ -71,14 +71,13 @@ struct Batch {
   // The shader and uniforms of the lights' state, made at the first vertex or mesh that needs
   // them: whatever they depend on (the lights, the light model, the projection, GL_NORMALIZE)
   // flushes the batch as it changes, and the flush makes them stale.
-  std::string shader;
-  std::vector<float> uniforms;
-  bool shaderCurrent = false;
-  // The same for a mesh's edges in line mode.
-  std::string edgeShader;
-  std::vector<float> edgeUniforms;
-  bool edgeShaderCurrent = false;
-  enum class Named { none, filled, edges } named = Named::none;  // what the sink was last given
+  struct Shader {
+    std::string text;
+    std::vector<float> uniforms;
+    bool current = false;
+  };
+  Shader filled, edges;             // for filled polygons, and for a mesh's edges in line mode
+  const Shader* named = nullptr;    // what the sink was last given
   std::vector<float> meshUniforms;  // the uniforms with a mesh's matrices in place
 };
 
@@ -261,29 +260,20 @@ namespace {
 // given the shader as it is made, before the vertices that it lights are processed, so that it
 // may have the GPU compile it meanwhile: a program's first use waits for its compiling and
 // linking.
-void makeShaderCurrent() {
-  if (!batch.shaderCurrent) {
-    batch.shader = buildShader(batch.uniforms, false);
-    batch.shaderCurrent = true;
-    batch.named = Batch::Named::none;
+void makeCurrent(Batch::Shader& shader, bool edges) {
+  if (!shader.current) {
+    shader.text = buildShader(shader.uniforms, edges);
+    shader.current = true;
+    batch.named = nullptr;
   }
-  if (batch.named != Batch::Named::filled && sink != nullptr && sink->litShader != nullptr) {
-    sink->litShader(batch.shader.c_str());
-    batch.named = Batch::Named::filled;
+  if (batch.named != &shader && sink != nullptr && sink->litShader != nullptr) {
+    sink->litShader(shader.text.c_str());
+    batch.named = &shader;
   }
 }
 
-void makeEdgeShaderCurrent() {
-  if (!batch.edgeShaderCurrent) {
-    batch.edgeShader = buildShader(batch.edgeUniforms, true);
-    batch.edgeShaderCurrent = true;
-    batch.named = Batch::Named::none;
-  }
-  if (batch.named != Batch::Named::edges && sink != nullptr && sink->litShader != nullptr) {
-    sink->litShader(batch.edgeShader.c_str());
-    batch.named = Batch::Named::edges;
-  }
-}
+void makeShaderCurrent() { makeCurrent(batch.filled, false); }
+void makeEdgeShaderCurrent() { makeCurrent(batch.edges, true); }
 
 // The CPU path's processing of a vertex, for the comparison: its clip position and colour.
 void addReference(float x, float y, float z) {
@@ -303,9 +293,9 @@ void handOn() {
   lit.vertexCount = static_cast<int>(batch.vertexCount);
   lit.indices = batch.indices.elements.get();
   lit.indexCount = static_cast<int>(batch.indexCount);
-  lit.vertexShader = batch.shader.c_str();
-  lit.uniforms = batch.uniforms.data();
-  lit.uniformVectors = static_cast<int>(batch.uniforms.size() / 4);
+  lit.vertexShader = batch.filled.text.c_str();
+  lit.uniforms = batch.filled.uniforms.data();
+  lit.uniformVectors = static_cast<int>(batch.filled.uniforms.size() / 4);
   lit.cullBackFaces = state.cullFace;
   lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
   sink->litTriangles(lit, drawState());
@@ -408,7 +398,7 @@ void litMesh(const ffgl::Mesh& mesh) {
   if (mesh.indices.empty() || sink == nullptr || sink->litTriangles == nullptr) {
     return;
   }
-  const std::vector<float>& u = meshUniforms(batch.uniforms);
+  const std::vector<float>& u = meshUniforms(batch.filled.uniforms);
   const std::size_t count = mesh.vertices.size() / litVertexFloats;
   if (batch.referenceOn) {
     // Each vertex under its own normal, as its glNormal3f would have made it current.
@@ -424,7 +414,7 @@ void litMesh(const ffgl::Mesh& mesh) {
   lit.vertexCount = static_cast<int>(count);
   lit.indices = mesh.indices.data();
   lit.indexCount = static_cast<int>(mesh.indices.size());
-  lit.vertexShader = batch.shader.c_str();
+  lit.vertexShader = batch.filled.text.c_str();
   lit.uniforms = u.data();
   lit.uniformVectors = static_cast<int>(u.size() / 4);
   lit.cullBackFaces = state.cullFace;
@@ -463,7 +453,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
   if (mesh.edges.empty() || sink == nullptr || sink->litTriangles == nullptr) {
     return;
   }
-  std::vector<float>& u = meshUniforms(batch.edgeUniforms);
+  std::vector<float>& u = meshUniforms(batch.edges.uniforms);
   const ffgl::Viewport& vp = state.viewport;
   const float viewport[4] = {static_cast<float>(vp.x), static_cast<float>(vp.y),
                              static_cast<float>(vp.width), static_cast<float>(vp.height)};
@@ -490,7 +480,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
   ffgl::LitBatch lit{};
   lit.vertices = mesh.edges.data();
   lit.vertexCount = static_cast<int>(count);
-  lit.vertexShader = batch.edgeShader.c_str();
+  lit.vertexShader = batch.edges.text.c_str();
   lit.uniforms = u.data();
   lit.uniformVectors = static_cast<int>(u.size() / 4);
   lit.cullBackFaces = true;
@@ -506,8 +496,8 @@ void litRehearsed() { makeShaderCurrent(); }
 void edgesRehearsed() { makeEdgeShaderCurrent(); }
 
 void flushLit() {
-  batch.shaderCurrent = false;
-  batch.edgeShaderCurrent = false;
+  batch.filled.current = false;
+  batch.edges.current = false;
   handOn();
 }
 

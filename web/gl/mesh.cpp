@@ -26,8 +26,7 @@ bool samePosition(const float* a, const float* b) {
 }
 
 // The edges of one polygon, its corners in the order that gives its orientation: from each
-// corner to the next, as line mode outlines it. A triangle comes with its last corner twice,
-// which adds nothing to its area.
+// corner to the next, as line mode outlines it. A triangle comes with its last corner twice.
 void addEdges(Mesh& mesh, const unsigned (&corners)[polygonCorners], int count) {
   int distinct = 0;
   for (int i = 0; i < count; ++i) {
@@ -40,14 +39,30 @@ void addEdges(Mesh& mesh, const unsigned (&corners)[polygonCorners], int count) 
   if (distinct < 3) {
     return;  // no area in any view
   }
+  // The plane's normal by Newell's method, in double precision: the sum over the edges, whose
+  // direction follows the corners' order, as the area's sign does.
+  double normal[3] = {0, 0, 0};
+  for (int i = 0; i < count; ++i) {
+    const float* a = positionOf(mesh, corners[i]);
+    const float* b = positionOf(mesh, corners[(i + 1) % count]);
+    for (int k = 0; k < 3; ++k) {
+      const int k1 = (k + 1) % 3, k2 = (k + 2) % 3;
+      normal[k] += (static_cast<double>(a[k1]) - b[k1]) * (static_cast<double>(a[k2]) + b[k2]);
+    }
+  }
+  const float face[3] = {static_cast<float>(normal[0]), static_cast<float>(normal[1]),
+                         static_cast<float>(normal[2])};
+  const float* first = positionOf(mesh, corners[0]);
   for (int i = 0; i < count; ++i) {
     for (const unsigned end : {corners[i], corners[(i + 1) % count]}) {
       const float* v = positionOf(mesh, end);
       mesh.edges.insert(mesh.edges.end(), v, v + litVertexFloats);
-      for (const unsigned corner : corners) {
-        const float* c = positionOf(mesh, corner);
-        mesh.edges.insert(mesh.edges.end(), c, c + 3);
-      }
+      mesh.edges.insert(mesh.edges.end(), face, face + 3);
+      mesh.edges.insert(mesh.edges.end(), first, first + 3);
+    }
+    for (const unsigned corner : corners) {
+      const float* c = positionOf(mesh, corner);
+      mesh.edgeCorners.insert(mesh.edgeCorners.end(), c, c + 3);
     }
   }
 }
@@ -60,6 +75,7 @@ void startMesh(Mesh& mesh) {
   mesh.indices.clear();
   mesh.strips.clear();
   mesh.edges.clear();
+  mesh.edgeCorners.clear();
 }
 
 void meshStrip(Mesh& mesh, GLenum mode) {

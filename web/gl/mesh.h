@@ -29,6 +29,9 @@ struct Mesh {
   // polygons and of their corners. Polygons that have no area in any view (a sphere's triangles
   // with two corners at a pole) have none: culling would take them all.
   std::vector<float> edges;
+  // For each edge, its polygon's corners, x, y and z each, a triangle's last twice: what the
+  // CPU path would cull it by, for the comparison.
+  std::vector<float> edgeCorners;
   // The box that holds every vertex, corner to corner.
   float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };

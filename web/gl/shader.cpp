@@ -7,7 +7,7 @@
 // The shader computes what lightVertex (lighting.cpp) computes, in the same order: that is the
 // reference, and the browser suite compares the two vertex by vertex. Clipping and the culling
 // of filled polygons are WebGL's. In line mode a recorded mesh goes as its polygons' edges, each
-// carrying its polygon's corners, so that the shader decides the polygon's facing before its
+// carrying its polygon's plane, so that the shader decides the polygon's facing before its
 // edges are drawn, as OpenGL orders it; WebGL clips the edges, which is what OpenGL's clipping
 // of a polygon leaves of its outline. Other polygons in line mode stay on the CPU path.
 #include <algorithm>
@@ -113,8 +113,7 @@ void line(std::string& s, const char* format, ...) {
 }
 
 // The shader for the lights as they are, and its uniforms; with `edges`, the one that draws a
-// mesh's edges (sink.h), whose uniforms end with one more vector: the viewport, as x, y, width
-// and height, which each mesh's uniforms fill in.
+// mesh's edges (sink.h).
 std::string buildShader(std::vector<float>& u, bool edges) {
   u.clear();
   for (std::size_t column = 0; column < 4; ++column) {
@@ -186,36 +185,18 @@ std::string buildShader(std::vector<float>& u, bool edges) {
          diffuse);
     line(body, "  }");
   }
-  const int viewport = vector;
-  if (edges) {
-    addVector(u, 0.0f, 0.0f, 1.0f, 1.0f);
-    ++vector;
-  }
   std::string s;
   line(s, "#version 300 es");
   line(s, "in vec4 position;");
   line(s, "in vec3 normal;");
   line(s, "out vec4 shade;");
   if (edges) {
-    line(s, "in vec3 corner0, corner1, corner2, corner3;");
+    line(s, "in vec3 faceNormal, faceCorner;");
     line(s, "out float kept;");
   }
   // One uniform block, which a linked program reads from binding point 0.
   line(s, "layout(std140) uniform Lights { vec4 u[%d]; };", vector);
   line(s, "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }");
-  line(s, "vec4 toClip(vec4 p) {");
-  line(s, "  return mat4(u[%d], u[%d], u[%d], u[%d]) * (mat4(u[%d], u[%d], u[%d], u[%d]) * p);",
-       projectionVector, projectionVector + 1, projectionVector + 2, projectionVector + 3,
-       modelviewVector, modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
-  line(s, "}");
-  if (edges) {
-    // A corner's window position, as the CPU path's toWindow makes it.
-    line(s, "vec2 toWindow(vec3 p) {");
-    line(s, "  vec4 c = toClip(vec4(p, 1.0));");
-    line(s, "  return (c.xy / c.w + 1.0) * 0.5 * u[%d].zw + u[%d].xy;", viewport, viewport);
-    line(s, "}");
-    line(s, "float cross2(vec2 a, vec2 b) { return a.x * b.y - b.x * a.y; }");
-  }
   line(s, "void main() {");
   line(s, "  vec4 eyePosition = mat4(u[%d], u[%d], u[%d], u[%d]) * position;", modelviewVector,
        modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
@@ -224,14 +205,16 @@ std::string buildShader(std::vector<float>& u, bool edges) {
   line(s, "  gl_Position = mat4(u[%d], u[%d], u[%d], u[%d]) * eyePosition;", projectionVector,
        projectionVector + 1, projectionVector + 2, projectionVector + 3);
   if (edges) {
-    // The polygon's facing, from twice its area in window coordinates, summed as the CPU path
-    // sums it (section 2.14.1's a): a back face's edges are moved beyond the far plane, where
-    // clipping takes them whole.
-    line(s, "  vec2 w0 = toWindow(corner0), w1 = toWindow(corner1);");
-    line(s, "  vec2 w2 = toWindow(corner2), w3 = toWindow(corner3);");
-    line(s, "  float twiceArea = cross2(w0, w1) + cross2(w1, w2) + cross2(w2, w3) +");
-    line(s, "                    cross2(w3, w0);");
-    line(s, "  kept = twiceArea > 0.0 ? 1.0 : 0.0;");
+    // The polygon's facing: with every corner in front of the eye, its area in window
+    // coordinates (section 2.14.1's a) is above 0 just where its plane's normal, whose
+    // direction its corners' order gives, points to the eye at the origin. Both ends of an edge
+    // work it out from the same numbers, and so agree. A back face's edges are moved beyond the
+    // far plane, where clipping takes them whole.
+    line(s, "  vec3 eyeFaceNormal = faceNormal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);",
+         normalVector, normalVector + 1, normalVector + 2);
+    line(s, "  vec4 eyeCorner = mat4(u[%d], u[%d], u[%d], u[%d]) * vec4(faceCorner, 1.0);",
+         modelviewVector, modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
+    line(s, "  kept = dot(eyeFaceNormal, eyeCorner.xyz) < 0.0 ? 1.0 : 0.0;");
     line(s, "  if (kept == 0.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);");
   }
   line(s, "  vec3 vertex = eyePosition.xyz / eyePosition.w;");
@@ -453,11 +436,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
   if (mesh.edges.empty() || sink == nullptr || sink->litTriangles == nullptr) {
     return;
   }
-  std::vector<float>& u = meshUniforms(batch.edges.uniforms);
-  const ffgl::Viewport& vp = state.viewport;
-  const float viewport[4] = {static_cast<float>(vp.x), static_cast<float>(vp.y),
-                             static_cast<float>(vp.width), static_cast<float>(vp.height)};
-  std::copy(viewport, viewport + 4, u.end() - 4);
+  const std::vector<float>& u = meshUniforms(batch.edges.uniforms);
   const std::size_t count = mesh.edges.size() / edgeVertexFloats;
   if (batch.referenceOn) {
     // Each end under its own normal, and twice its polygon's window area, by which the CPU path
@@ -466,7 +445,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
       const float* p = &mesh.edges[v * edgeVertexFloats];
       std::copy(p + litNormalFloat, p + litNormalFloat + 3, state.normal);
       addReference(p[0], p[1], p[2]);
-      const float* c = p + edgeCornerFloat;
+      const float* c = &mesh.edgeCorners[v / 2 * 3 * polygonCorners];
       const bool triangle = c[6] == c[9] && c[7] == c[10] && c[8] == c[11];
       ffgl::Vertex corners[polygonCorners];
       for (std::size_t k = 0; k < polygonCorners; ++k) {

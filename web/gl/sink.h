@@ -36,8 +36,9 @@ enum class LineKind { segment, polygonEdge };
 //
 // In line mode a recorded mesh comes as its polygons' edges instead (`edges`): each pair of
 // vertices one edge, edgeVertexFloats a vertex, which carry beside their own position and
-// normal the four corners of the edge's polygon (a triangle's last corner twice), so that the
-// shader can tell the polygon's facing before its edges are drawn, as OpenGL does. No indices.
+// normal their polygon's plane, as its normal (counter-clockwise, by its corners' order) and its
+// first corner, so that the shader can tell the polygon's facing before its edges are drawn, as
+// OpenGL does. No indices.
 struct LitBatch {
   const float* vertices;  // litVertexFloats a vertex: the position (x, y, z, w), the normal
   int vertexCount;
@@ -60,9 +61,9 @@ struct LitBatch {
 };
 constexpr int litVertexFloats = 7;
 constexpr int litNormalFloat = 4;  // where a vertex's normal starts, after x, y, z and w
-constexpr int polygonCorners = 4;
-constexpr int edgeCornerFloat = litVertexFloats;  // where the corners start: x, y, z each
-constexpr int edgeVertexFloats = litVertexFloats + 3 * polygonCorners;
+constexpr int polygonCorners = 4;  // at most: a quad's
+constexpr int edgeFaceNormalFloat = litVertexFloats;  // then the polygon's first corner
+constexpr int edgeVertexFloats = litVertexFloats + 6;
 constexpr int referenceFloats = 8, edgeReferenceFloats = 9;
 
 struct Sink {

@@ -137,9 +137,8 @@ mergeInto(LibraryManager.library, {
     var made = benzeneWeb.litPrograms.get(key);
     if (made) return made;
     // A mesh's edges carry their polygon's corners, and the shader's verdict on its facing.
-    var edges = /\bcorner0\b/.test(source);
-    var inputs = ['position', 'normal'].concat(
-        edges ? ['corner0', 'corner1', 'corner2', 'corner3'] : []);
+    var edges = /\bfaceNormal\b/.test(source);
+    var inputs = ['position', 'normal'].concat(edges ? ['faceNormal', 'faceCorner'] : []);
     var captured = ['gl_Position', 'shade'].concat(edges ? ['kept'] : []);
     var program = benzeneWebProgram(gl, source, inputs, capture ? captured : null);
     // Sent to the GPU at once, which compiles and links it while the page goes on.
@@ -540,7 +539,7 @@ mergeInto(LibraryManager.library, {
   $benzeneWebMesh__deps: ['$benzeneWeb', '$benzeneWebVertexArray', '$benzeneWebLitData'],
   //
   // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
-  // and normal, then its polygon's four corners.
+  // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats).
   $benzeneWebMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges) {
     var keptMeshes = 32;  // each mesh, and each mesh's edges
     var name = edges ? -mesh : mesh;
@@ -550,9 +549,9 @@ mergeInto(LibraryManager.library, {
       return;
     }
     if (edges) {
-      kept = benzeneWebVertexArray(gl, [4, 3, 3, 3, 3, 3]);
+      kept = benzeneWebVertexArray(gl, [4, 3, 3, 3]);
       gl.bufferData(gl.ARRAY_BUFFER,
-                    HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 19),
+                    HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * 13),
                     gl.STATIC_DRAW);
     } else {
       kept = benzeneWebVertexArray(gl, [4, 3]);

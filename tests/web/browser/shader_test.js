@@ -137,15 +137,18 @@ test('each lights\' state has its shader: code for the enabled lights, each of i
   assert.equal(count(coloured, 'float cosine'), 1, 'spots');
 });
 
-// In line mode each mesh goes as its polygons' edges, each carrying its polygon's corners, and
-// the shader decides the polygon's facing before the edges are drawn. Against the CPU path: the
+// In line mode each mesh goes as its polygons' edges, each carrying its polygon's plane, and the
+// shader decides the polygon's facing before the edges are drawn. Against the CPU path: the
 // same edges kept and culled, and the kept ones' ends at the same clip positions and colours.
 //
-// A polygon seen edge-on is kept or culled by the sign of an area near 0, which the two sides
-// compute from positions up to clipTolerance apart in clip units: some 2e-3 pixels at this
-// window's 300 pixels, where clip units reach some 20 (w is the eye's distance). With sides of at
-// most some 10 pixels, each of the four products of twice the area moves by under 2 * 10 * 2e-3,
-// and the sum by under 0.2 square pixels. Only polygons within that of 0 may be judged apart.
+// A polygon seen edge-on is kept or culled by a sign near 0: the CPU path's, of its area in
+// window coordinates; the shader's, of its plane's normal against the direction to the eye,
+// which is the same sign wherever the polygon lies in front of the eye. The two work from
+// positions up to clipTolerance apart in clip units: some 2e-3 pixels at this window's 300
+// pixels, where clip units reach some 20 (w is the eye's distance). With sides of at most some
+// 10 pixels, such a shift moves each of the four products of twice the area by under
+// 2 * 10 * 2e-3, and the sum by under 0.2 square pixels. Only polygons within that of 0 may be
+// judged apart.
 const edgeOnTwiceArea = 0.2;
 
 const wireframeLooks = [

@@ -420,6 +420,9 @@ void ProgramTest::countDamage() {
       if (notify.area.x == 0 && notify.area.y == 0 && notify.area.width >= shownWidth &&
           notify.area.height >= shownHeight && !notify.more) {
         ++frames_;
+        if (notify.geometry.width == sizedWidth_ && notify.geometry.height == sizedHeight_) {
+          ++sizedFrames_;
+        }
       }
     }
   }
@@ -597,11 +600,31 @@ void ProgramTest::sendDeleteWindow() {
 }
 
 bool ProgramTest::resize(int width, int height, double seconds) {
-  const int before = framesShown();
+  // The program answers a new size with a frame of that size. Only a frame that the server
+  // reports at the new size counts. A frame that the program was drawing before may still be
+  // put after the resize, at its old viewport: so, once one has come, the window is asked for a
+  // frame of its own, which the program draws after the new size, and that one is waited for.
+  countDamage();
+  sizedWidth_ = width;
+  sizedHeight_ = height;
+  sizedFrames_ = 0;
   XResizeWindow(display_, window_, static_cast<unsigned>(width), static_cast<unsigned>(height));
   XSync(display_, False);
-  // The program answers a new size with a frame of that size.
-  return waitForFrameCount(before + 1, seconds);
+  const auto begin = Clock::now();
+  for (int wanted = 1; wanted <= 2; ++wanted) {
+    for (countDamage(); sizedFrames_ < wanted; countDamage()) {
+      if (!running() || since(begin) > seconds) {
+        return false;
+      }
+      pollfd connection = {ConnectionNumber(display_), POLLIN, 0};
+      poll(&connection, 1, 100);
+    }
+    if (wanted == 1) {
+      sizedFrames_ = 1;  // what came meanwhile was drawn before the frame asked for
+      askForFrame();
+    }
+  }
+  return true;
 }
 
 long ProgramTest::residentKilobytes() {

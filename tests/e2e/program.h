@@ -129,6 +129,8 @@ class ProgramTest : public ::testing::Test {
   } onRoot_;  // the window's top-left corner on the screen
   int damageEvent_ = 0;
   int frames_ = 0;
+  // Frames that the server reported at the size that resize() last asked for.
+  int sizedWidth_ = 0, sizedHeight_ = 0, sizedFrames_ = 0;
   bool reaped_ = false;
   ExitStatus status_;
   std::string scratch_;

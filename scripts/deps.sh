@@ -9,7 +9,7 @@ testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa
   lintian rpm rpmlint mandoc appstream bsdextrautils unzip stress-ng)
 
 checkPackages=(clang clang-tidy clang-format cppcheck git)
-webPackages=(emscripten python3 chromium fonts-dejavu-core)
+webPackages=(emscripten python3 chromium firefox-esr webkit2gtk-driver fonts-dejavu-core)
 windowsPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
   wine wine64 xvfb xauth xdotool)
 

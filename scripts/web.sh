@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the viewer for the browser: the same C++ compiled to WebAssembly with Emscripten, on the
 # OpenGL 1.x subset in web/, into one self-contained page, build-web/benzene.html, whose path it
-# prints. It installs what is missing: Debian's emscripten, and for the tests Chromium and Node.
+# prints. It installs what is missing: Debian's emscripten, and for the tests Chromium,
+# Firefox ESR, WebKitGTK's WebDriver and Node.
 # freeglut's font data comes from Debian's source package of freeglut, fetched once.
 #
 #   scripts/web.sh            build the page
@@ -46,12 +47,13 @@ em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WE
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \
   "$build/benzene.js" "$build/benzene.wasm" "$build/benzene.html"
 
-# What the browser tests drive Chromium with: puppeteer-core, as the lock file pins it.
+# What the browser tests drive the engines with: puppeteer-core (Chromium, Firefox) and
+# selenium-webdriver (WebKitGTK), as the lock file pins them.
 mkdir -p "$build/node"
 cp "$top/tests/web/browser/package.json" "$top/tests/web/browser/package-lock.json" "$build/node/"
 if ! (cd "$build/node" && npm ci --no-audit --no-fund --loglevel=error >npm.log 2>&1); then
   cat "$build/node/npm.log" >&2
-  echo "benzene: npm could not install the browser tests' puppeteer-core" >&2
+  echo "benzene: npm could not install the browser tests' drivers" >&2
   exit 1
 fi
 

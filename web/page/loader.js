@@ -106,17 +106,24 @@ var Module = (function() {
 
   // ---- Full screen, for a class: the canvas and the controls together --------------------
 
+  // A browser may refuse full screen (Firefox does to a tab that does not have the focus): the
+  // page says so, and the viewer goes on in the page as it was.
+  var refused = 'Le navigateur a refuse le plein ecran : le visualiseur reste dans la page.';
   if (document.fullscreenEnabled) {
     fullScreen.hidden = false;
     fullScreen.addEventListener('click', function() {
       if (document.fullscreenElement) {
         document.exitFullscreen();
       } else {
-        viewer.requestFullscreen().catch(function() {});
+        viewer.requestFullscreen().catch(function() {
+          if (benzeneViewer.exitStatus === null) status.textContent = refused;
+          backToCanvas();
+        });
       }
     });
     document.addEventListener('fullscreenchange', function() {
       fullScreen.textContent = document.fullscreenElement ? 'Quitter le plein ecran' : 'Plein ecran';
+      if (status.textContent === refused) status.textContent = '';
       backToCanvas();
     });
   }

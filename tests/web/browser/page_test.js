@@ -1,15 +1,18 @@
-// The browser build in a real browser: Debian's Chromium, headless, on SwiftShader, driven by
-// puppeteer-core. The page is opened from file:// as a user who double-clicks it would, its
-// canvas read back from the screen, and every look compared with the Linux build's picture of
-// the same look.
+// The browser build in a real browser, in the engine that BENZENE_WEB_ENGINE names (engines.js):
+// Debian's Chromium, Firefox or WebKitGTK. The page is opened from file:// as a user who
+// double-clicks it would, its canvas read back from the screen, and every look compared with the
+// Linux build's picture of the same look.
 //
 // BENZENE_WEB_PAGE names the page, BENZENE_WEB_PICTURES the folder of the Linux pictures.
 'use strict';
 
-const {test, before, after} = require('node:test');
+const nodeTest = require('node:test');
+const {before, after} = nodeTest;
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const shared = require('./pictures.js');
+const {engines} = shared;
+const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 const {pageUrl, pagePath, patience, linuxPicture, samePicture, assertSamePicture, pixel,
        isOverlayColour, sameColour} = shared;
 
@@ -59,7 +62,7 @@ before(async () => {
   assert.ok(fs.existsSync(pagePath), pagePath + ' is missing: scripts/web.sh makes it');
   browser = await shared.launch();
   page = await browser.newPage();
-  page.on('request', (r) => requests.push(r.url()));
+  page.on('request', (r) => requests.push(r.url()));  // engines.can.requests
   page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
   page.on('pageerror', (e) => consoleErrors.push(String(e)));
   // A window lower than the page, so that a key that scrolled it would show.
@@ -72,6 +75,12 @@ before(async () => {
 after(async () => {
   if (browser) await browser.close();
 });
+
+// A test that the engine's driver cannot make without `ability` is said and skipped.
+function needing(ability, what, use) {
+  return (t) => (engines.can[ability] ? use(t) : engines.cannot(t, what));
+}
+const beforeThePage = 'run a script in the page before the page\'s own';
 
 test('the title, the heading and the canvas', async () => {
   assert.equal(await page.title(), title);
@@ -112,7 +121,7 @@ test('keys that do nothing draw nothing', async () => {
 
 test('keys do not scroll the page', async () => {
   await page.evaluate(() => window.scrollTo(0, 0));
-  for (const [key, back] of [['ArrowDown', 'ArrowUp'], ['PageDown', 'PageUp'], ['Space', 'Space']]) {
+  for (const [key, back] of [['ArrowDown', 'ArrowUp'], ['PageDown', 'PageUp'], [' ', ' ']]) {
     await pressAndSettle(key, 1);
     const scrolled = await page.evaluate(() => window.scrollY);
     await pressAndSettle(back, 1);
@@ -123,7 +132,7 @@ test('keys do not scroll the page', async () => {
 });
 
 const looks = [
-  ['wireframe', 'Space', 'Space'],
+  ['wireframe', ' ', ' '],
   ['coloured-lights', 'Enter', 'Enter'],
   ['alternating-bonds', 'o', 'o'],
   ['up', 'ArrowUp', 'ArrowDown'],
@@ -167,7 +176,8 @@ test('the comparison tells a turn of one degree from the other way', async () =>
   await pressAndSettle('ArrowDown', 1);
 });
 
-test('a held key repeats', async () => {
+test('a held key repeats',
+     needing('keyRepeat', 'repeat a held key (its driver sends one keydown)', async () => {
   const before = await frames();
   // Down three times without an up: the second and third are the keyboard's repeats.
   await page.keyboard.down('ArrowUp');
@@ -178,7 +188,42 @@ test('a held key repeats', async () => {
   await settle();
   assertSamePicture(await canvasPicture(), linuxPicture('up-three'), 'Up held for three');
   for (let i = 0; i < 3; ++i) await pressAndSettle('ArrowDown', 1);
-});
+}));
+
+// A browser refuses full screen to a page that does not have the focus, as to one behind another
+// tab (and Firefox to its first tab, which never has it). The page says so, and the viewer goes
+// on in the page.
+const refusal = 'Le navigateur a refuse le plein ecran : le visualiseur reste dans la page.';
+test('a refused full screen is said in the status line, and the viewer goes on',
+     needing('pageBehind', 'open a page without the focus', async () => {
+  const own = await browser.newPage();
+  let front = null;
+  try {
+    await own.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
+    await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await shared.expectFrames(own, 0, 1, 'the start');
+    front = await browser.newPage();
+    await front.bringToFront();
+    assert.equal(await own.evaluate(() => document.hasFocus()), false, 'the page has the focus');
+    const box = await (await own.$('#fullscreen')).boundingBox();
+    await own.mouse.click(box.x + box.width / 2, box.y + box.height / 2);
+    await own.waitForFunction(() => document.getElementById('status').textContent !== '',
+                              {timeout: patience});
+    assert.deepEqual(await own.evaluate(() => [document.getElementById('status').textContent,
+                                               document.fullscreenElement,
+                                               document.getElementById('fullscreen').textContent]),
+                     [refusal, null, 'Plein ecran']);
+    await own.bringToFront();
+    const before = await shared.frames(own);
+    await own.keyboard.press('o');
+    await shared.expectFrames(own, before, 1, 'o after the refusal');
+    assertSamePicture(await shared.canvasPicture(own), linuxPicture('alternating-bonds'),
+                      'o after the refusal');
+  } finally {
+    if (front) await front.close();
+    await own.close();
+  }
+}));
 
 test('Esc ends the program with status 0, and later keys draw nothing', async () => {
   await page.keyboard.press('Escape');
@@ -188,12 +233,13 @@ test('Esc ends the program with status 0, and later keys draw nothing', async ()
   assert.match(said, /termine/);
   assert.match(said, /Relancer/);
   const before = await frames();
-  for (const key of ['Enter', 'ArrowUp', 'Space']) {
+  for (const key of ['Enter', 'ArrowUp', ' ']) {
     await page.keyboard.press(key);
   }
   await settle();
   assert.equal(await frames(), before);
 });
+
 
 // A page of its own, 900 by 480 CSS pixels at `scale` device pixels to one, for a test that
 // watches the page from before it loads; closed whatever the test finds.
@@ -238,7 +284,7 @@ function logProgramCalls() {
 
 test('the first frame drawn as the context is made, asking the GPU nothing, and a ' +
      'restore\'s waiting for no shader',
-     () => onOwnPage(1, async (watched) => {
+     needing('beforePage', beforeThePage, () => onOwnPage(1, async (watched) => {
   await watched.evaluateOnNewDocument(logProgramCalls);
   await watched.goto(pageUrl, {waitUntil: 'load', timeout: patience});
   await watched.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
@@ -274,7 +320,7 @@ test('the first frame drawn as the context is made, asking the GPU nothing, and 
   assert.ok(restored && restored.includes('drawElements'), 'the restore drew no lit polygon');
   assert.deepEqual(restored.filter((name) => !name.startsWith('draw')), [],
                    'the restored context\'s first frame waits for a program');
-}));
+})));
 
 // Older browsers, each made from this one by taking away, before the page loads, what it lacks.
 // The page starts in each all the same, and draws the same first frame.
@@ -297,30 +343,32 @@ const olderBrowsers = [
   {name: 'no base64 decoding into bytes', lacks: () => { delete Uint8Array.fromBase64; }},
 ];
 for (const older of olderBrowsers) {
-  test(older.name + ': the page starts all the same', () => onOwnPage(1, async (own) => {
+  test(older.name + ': the page starts all the same',
+       needing('beforePage', beforeThePage, () => onOwnPage(1, async (own) => {
     await own.evaluateOnNewDocument(older.lacks);
     await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
     await shared.expectFrames(own, 0, 1, 'the start');
     assertSamePicture(await shared.canvasPicture(own), linuxPicture('start'), 'start');
-  }));
+  })));
 }
 
 // Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
 // leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,
 // once, as on the phone.
 test('an emulated ratio: the buffer at the ratio, and one frame',
-     () => onOwnPage(2, async (emulated) => {
+     needing('emulatedRatio', 'emulate another ratio in the page',
+             () => onOwnPage(2, async (emulated) => {
   await emulated.goto(pageUrl, {waitUntil: 'load', timeout: patience});
   await emulated.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
   await shared.settle(emulated);
   assert.deepEqual(await emulated.$eval('#canvas', (c) => [c.width, c.height]), [600, 600]);
   assert.equal(await shared.frames(emulated), 1);
-}));
+})));
 
 // The context is made as the program opens its window: a GPU taken from the page at once is
 // given back, and the restore draws the program's first frame, the only one.
 test('a context lost as soon as it is made: the restore draws the first frame',
-     () => onOwnPage(1, async (early) => {
+     needing('beforePage', beforeThePage, (t) => onOwnPage(1, async (early) => {
   await early.evaluateOnNewDocument(() => {
     const getContext = HTMLCanvasElement.prototype.getContext;
     HTMLCanvasElement.prototype.getContext = function(...args) {
@@ -339,10 +387,23 @@ test('a context lost as soon as it is made: the restore draws the first frame',
   assert.equal(await shared.frames(early), 0, 'a frame on a lost context');
   await shared.restoreContext(early);
   await shared.expectFrames(early, 0, 1, 'the restore');
+  assert.equal(await early.evaluate(() =>
+    document.getElementById('canvas').getContext('webgl2').getError()), 0,
+               'a WebGL error after the restore');
+  // Firefox shows nothing of a context lost in the task that made it and then restored, whatever
+  // is drawn on it: a canvas of its own that only clears to red after such a restore stays blank.
+  if (engines.name === 'firefox') {
+    return engines.cannot(t, 'show a context restored after a loss in the task that made it');
+  }
   assertSamePicture(await shared.canvasPicture(early), linuxPicture('start'), 'restored start');
-}));
+})));
 
-test('no request but the page itself, and no error on the console', async () => {
-  assert.deepEqual([...new Set(requests)], [pageUrl]);
+// The page fetches nothing: every engine lists what a page fetched (resource timing), and
+// Chromium's and Firefox's drivers also hear every request, the page's own included.
+test('no request but the page itself, and no error on the console', async (t) => {
+  assert.deepEqual(await page.evaluate(() =>
+    performance.getEntriesByType('resource').map((e) => e.name)), []);
+  if (engines.can.requests) assert.deepEqual([...new Set(requests)], [pageUrl]);
+  if (!engines.can.console) return engines.cannot(t, 'hear the page\'s console');
   assert.deepEqual(consoleErrors, []);
 });

@@ -1,4 +1,4 @@
-// What the browser tests share: Chromium started as the tests start it, the canvas read back from
+// What the browser tests share: the engine started as the tests start it, the canvas read back from
 // the screen, the Linux build's pictures, and the comparison of two rasterizers' pictures; and
 // the camera, from first principles, for where the axes and their labels fall.
 'use strict';
@@ -8,32 +8,19 @@ const fs = require('node:fs');
 const os = require('node:os');
 const path = require('node:path');
 const {execFileSync} = require('node:child_process');
-const puppeteer = require('puppeteer-core');
+const engines = require('./engines.js');
 
 const pagePath = path.resolve(process.env.BENZENE_WEB_PAGE || 'build-web/benzene.html');
 const pageUrl = 'file://' + pagePath;
 const pictures = process.env.BENZENE_WEB_PICTURES || '';
 
-// A generous bound for anything the page does; none comes near it, however busy the machine.
-const patience = 60000;
+const patience = engines.patience;
 // An animation frame is where a posted redraw is drawn: after this many more, none can still be
 // pending.
 const settleFrames = 30;
 
-// Headless Chromium on SwiftShader, as root on a machine with no GPU and no network, with none of
-// the browser's own requests to the outside. `scale` is the screen's device pixel ratio, a real
-// one: emulating it alone leaves ResizeObserver's device-pixel box at the CSS size.
-function launch(scale = 1) {
-  return puppeteer.launch({
-    executablePath: process.env.BENZENE_CHROMIUM || '/usr/bin/chromium',
-    headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
-           '--disable-background-networking', '--disable-component-update', '--disable-sync',
-           '--no-first-run', '--disable-default-apps', '--disable-extensions',
-           '--force-device-scale-factor=' + scale],
-    protocolTimeout: patience,
-  });
-}
+// The engine that BENZENE_WEB_ENGINE names, at the screen's device pixel ratio `scale`.
+const launch = (scale = 1) => engines.launch(scale);
 
 function readPpm(file) {
   const data = fs.readFileSync(file);
@@ -269,7 +256,7 @@ function labelBox(axis, size) {
 }
 
 module.exports = {
-  pageUrl, pagePath, patience, launch, readPpm, linuxPicture, pngToPicture, keepPicture, pixel,
+  engines, pageUrl, pagePath, patience, launch, readPpm, linuxPicture, pngToPicture, keepPicture, pixel,
   unmatchedPixels, withoutLonePixels, samePicture, assertSamePicture, assertIdentical, frames,
   settle, expectFrames, loseContext, restoreContext, canvasPicture, project, axes,
   isOverlayColour, sameColour, labelBox,

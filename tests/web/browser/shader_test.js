@@ -8,10 +8,12 @@
 // BENZENE_WEB_PAGE names the page.
 'use strict';
 
-const {test, before, after} = require('node:test');
+const nodeTest = require('node:test');
+const {before, after} = nodeTest;
 const assert = require('node:assert/strict');
 const shared = require('./pictures.js');
-const {pageUrl, patience} = shared;
+const {pageUrl, patience, engines} = shared;
+const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 
 // Both sides multiply the vertex by the same model-view matrix and then by the same projection,
 // in single precision; the GPU may sum the four products of each in another order, or fuse a

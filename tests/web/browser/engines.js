@@ -66,7 +66,10 @@ async function launchFirefox(scale) {
     browser: 'firefox',
     executablePath: process.env.BENZENE_FIREFOX || '/usr/bin/firefox-esr',
     headless: true,
-    env: {...process.env, MOZ_WEBGL_FORCE_EGL: '1'},
+    // Headless, its screen is 1366 by 768 unless told: the laptop's, 1440 by 900 CSS pixels at
+    // the ratio, so that full screen is the laptop's screen.
+    env: {...process.env, MOZ_WEBGL_FORCE_EGL: '1', MOZ_HEADLESS_WIDTH: String(1440 * scale),
+          MOZ_HEADLESS_HEIGHT: String(900 * scale)},
     extraPrefsFirefox: {
       'webgl.force-enabled': true,
       'layout.css.devPixelsPerPx': String(scale),
@@ -108,16 +111,16 @@ function webdriverKey(key) {
 }
 
 // A function and its arguments as a script for WebDriver's Execute Script, which awaits a
-// promise that the script returns.
+// promise that the script returns; a script given as text is run as it stands (the page's
+// policy allows no eval).
 function script(fn) {
-  return typeof fn === 'function' ? 'return (' + fn + ').apply(null, arguments);'
-                                  : 'return (0, eval)(arguments[0]);';
+  return typeof fn === 'function' ? 'return (' + fn + ').apply(null, arguments);' : fn;
 }
 
 // One WebKitGTK window (MiniBrowser) under its WebDriver, shaped as puppeteer's Page.
 function webkitPage(driver, scale) {
   const {Origin} = require('selenium-webdriver/lib/input');
-  const run = (fn, ...args) => driver.executeScript(script(fn), ...(typeof fn === 'function' ? args : [fn]));
+  const run = (fn, ...args) => driver.executeScript(script(fn), ...args);
   const actions = () => driver.actions();
   const page = {
     engine: 'webkit',

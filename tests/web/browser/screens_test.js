@@ -1,7 +1,9 @@
 // The page on the screens it is made for: a phone's (390 by 844 CSS pixels at 3x, touch, no
 // keyboard), a tablet's (820 by 1180 at 2x, touch) and a laptop's (1440 by 900 at 2x, mouse).
-// Each in a Chromium of its own whose screen has that ratio, the page opened from file:// and
-// worked by real touch and mouse events.
+// Each in a browser of its own whose screen has that ratio, the page opened from file:// and
+// worked by real touch and mouse events. The phone and the tablet are Chromium's emulation of
+// them (DevTools' device mode); in Firefox the laptop is worked by the mouse and by touch, and in
+// WebKitGTK by the mouse, its driver's only pointer.
 //
 // Where two pictures come from the same page in the same browser (a control against its key, a
 // drag against so many arrow presses, a restored context against the look before the loss) they
@@ -10,26 +12,38 @@
 // BENZENE_WEB_PAGE names the page, BENZENE_WEB_PICTURES the folder of the Linux pictures.
 'use strict';
 
-const {describe, test, before, after} = require('node:test');
+const nodeTest = require('node:test');
+const {before, after, beforeEach} = nodeTest;
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
 const shared = require('./pictures.js');
 const {pageUrl, patience, linuxPicture, assertSamePicture, assertIdentical, expectFrames,
-       axes, isOverlayColour, sameColour, labelBox, project, pixel} = shared;
+       axes, isOverlayColour, sameColour, labelBox, project, pixel, engines} = shared;
+const describe = (what, ...rest) => nodeTest.describe(engines.named(what), ...rest);
+const test = nodeTest.test;
 
 const cssSize = 300;  // the canvas's CSS size: the program's window
 const minimumTarget = 44;  // CSS pixels: WCAG 2.5.5's target, and Apple's and Google's
 const repeatDelay = 500, repeatInterval = 1000 / 30;  // ms, as a held arrow key repeats
 
-const screens = [
-  {name: 'phone', touch: true, narrow: true,
-   viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
-  {name: 'tablet', touch: true, narrow: false,
-   viewport: {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
-  {name: 'laptop', touch: false, narrow: false,
-   viewport: {width: 1440, height: 900, deviceScaleFactor: 2, isMobile: false, hasTouch: false}},
-];
+const laptop = {width: 1440, height: 900, deviceScaleFactor: 2, isMobile: false, hasTouch: false};
+const screensOf = {
+  chromium: [
+    {name: 'phone', touch: true, narrow: true,
+     viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+    {name: 'tablet', touch: true, narrow: false,
+     viewport: {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
+    {name: 'laptop', touch: false, narrow: false, viewport: laptop},
+  ],
+  // The screen's own ratio (engines.js); the viewport is the window's CSS size alone.
+  firefox: [
+    {name: 'laptop', touch: false, narrow: false, viewport: laptop},
+    {name: 'laptop, by touch', touch: true, narrow: false, viewport: laptop},
+  ],
+  webkit: [{name: 'laptop', touch: false, narrow: false, viewport: laptop}],
+};
+const screens = screensOf[engines.name];
 
 // Every control of the key table, with the key it stands for and the key that undoes it.
 const controls = [
@@ -37,7 +51,6 @@ const controls = [
   ['ArrowRight', 'ArrowLeft'], ['PageUp', 'PageDown'], ['PageDown', 'PageUp'],
   [' ', ' '], ['Enter', 'Enter'], ['o', 'o'],
 ];
-const keyboardName = (key) => (key === ' ' ? 'Space' : key);
 const control = (key) => '#keys button[data-key="' + key + '"]';
 
 const only = process.env.BENZENE_WEB_SCREENS;  // a comma-separated choice of screens, or all
@@ -83,7 +96,7 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
     async function pressKeys(key, count) {
       const before = await frames();
       const delivered = await presses();
-      for (let i = 0; i < count; ++i) await page.keyboard.press(keyboardName(key));
+      for (let i = 0; i < count; ++i) await page.keyboard.press(key);
       if (count === 1) return expectFrames(page, before, 1, JSON.stringify(key));
       await afterPresses(before + 1, delivered + count);
       assert.equal((await presses()) - delivered, count, JSON.stringify(key) + ' x' + count);
@@ -106,17 +119,24 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await settle();
     }
 
+    // Chromium emulates the screen; elsewhere the ratio is the browser's screen's.
+    const viewport = engines.can.devtools ? screen.viewport
+                                          : {width: screen.viewport.width, height: screen.viewport.height};
     before(async () => {
       browser = await shared.launch(scale);
       page = await browser.newPage();
       page.on('console', (m) => { if (m.type() === 'error') consoleErrors.push(m.text()); });
       page.on('pageerror', (e) => consoleErrors.push(String(e)));
-      await page.setViewport(screen.viewport);
+      await page.setViewport(viewport);
+    });
+    after(async () => { if (browser) await browser.close(); });
+    // Each check starts from the page as it opens, whatever the one before left: a check that
+    // fails with the model turned, or in full screen, does not fail the checks after it.
+    beforeEach(async () => {
       await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
       await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
       await settle();
     });
-    after(async () => { if (browser) await browser.close(); });
 
     test('a pixel of the buffer for each device pixel, from the first frame, drawn once',
          async () => {
@@ -160,7 +180,7 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
         const sideways = await layout();
         check(sideways, screen.name + ' held sideways', true);
         assert.ok(sideways.table.left >= sideways.canvas.right, 'the controls beside the canvas');
-        await page.setViewport(screen.viewport);
+        await page.setViewport(viewport);
         await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
         await settle();
       } else {
@@ -229,6 +249,56 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       // The picture is that of exactly so many presses: as many Down presses undo it.
       await pressKeys('ArrowDown', count);
       assertIdentical(await picture(), start, count + ' presses of Up, then as many of Down');
+    });
+
+    // A held control stops however the pointer lets go of it, not on pointerup alone: a phone
+    // cancels a touch that it takes for a gesture of its own, a capture can be lost, and a
+    // finger can slide off the control.
+    const endings = [
+      ['the touch cancelled', 'cancel a touch', engines.can.devtools && screen.touch, async () => {
+        const client = await page.createCDPSession();
+        await client.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+        await client.detach();
+      }],
+      ['the pointer capture lost', '', true, () => page.evaluate((selector) => {
+        const button = document.querySelector(selector);
+        button.releasePointerCapture(window.heldPointer);
+      }, control('ArrowUp'))],
+      ['the pointer off the control', '', true, async () => {
+        const box = await (await page.$(control('ArrowUp'))).boundingBox();
+        await moveTo(box.x + box.width / 2, box.y + box.height + minimumTarget);
+      }],
+    ];
+    test('a held turning control stops when the pointer lets go in other ways', async (t) => {
+      for (const [how, what, possible, letGo] of endings) {
+        await t.test(how, async (t) => {
+          if (!possible) return engines.cannot(t, what);
+          await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+          await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+          await settle();
+          const start = await picture();
+          await page.evaluate(() => document.addEventListener('pointerdown', (e) => {
+            window.heldPointer = e.pointerId;
+          }, true));
+          const first = await presses();
+          const [x, y] = await centreOf(control('ArrowUp'));
+          await down(x, y);
+          await page.waitForFunction((n) => benzeneViewer.presses >= n, {timeout: patience},
+                                     first + 4);
+          await letGo();
+          // Once the page has had the time to hear it (thirty animation frames), and fifteen
+          // repeats' time after that: no press comes.
+          await settle();
+          const stopped = await presses();
+          await new Promise((r) => setTimeout(r, 15 * repeatInterval));
+          await settle();
+          const count = (await presses()) - first;
+          if (how !== 'the touch cancelled') await up();
+          assert.equal(count, stopped - first, 'a press after ' + how);
+          await pressKeys('ArrowDown', count);
+          assertIdentical(await picture(), start, count + ' presses of Up, then as many of Down');
+        });
+      }
     });
 
     test('a held switch acts once', async () => {
@@ -404,6 +474,10 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       assert.equal(await frames(), before, 'a frame while the context is lost');
       await shared.restoreContext(page);
       await expectFrames(page, before, 1, 'the restore');
+      // A restore that used what the lost context held (its meshes' buffers) is an error.
+      assert.equal(await page.evaluate(() =>
+        document.getElementById('canvas').getContext('webgl2').getError()), 0,
+                   'a WebGL error after the restore');
       assertIdentical(await picture(), alternating, 'the restored context, after o while lost');
       await pressKeys('o', 1);
     });
@@ -413,7 +487,8 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
     // resolution media query hears of it); it raises the media query's change when the emulated
     // screen's kind, mobile or not, changes with it. So the ratio changes that way, and back: the
     // page hears it as it hears a page zoomed or moved to another screen.
-    test('a change of ratio: the buffer follows, and one frame is drawn', async () => {
+    test('a change of ratio: the buffer follows, and one frame is drawn', async (t) => {
+      if (!engines.can.devtools) return engines.cannot(t, 'change the screen\'s ratio in a page');
       const client = await page.createCDPSession();
       const {width, height, isMobile} = screen.viewport;
       for (const [ratio, mobile] of [[scale === 2 ? 3 : 2, !isMobile], [scale, isMobile]]) {
@@ -448,12 +523,18 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await tap(control('ArrowUp'));
       await settle();
       assert.equal(await frames(), before, 'a frame after the end');
-      await Promise.all([page.waitForNavigation({timeout: patience}), tap('#relaunch')]);
-      await page.waitForFunction(() => benzeneViewer.frames === 1, {timeout: patience});
+      // The page before Relancer carries a mark; the one that it loads does not.
+      await page.evaluate(() => { window.beforeRelaunch = true; });
+      await tap('#relaunch');
+      await page.waitForFunction(() => !window.beforeRelaunch && window.benzeneViewer &&
+                                       benzeneViewer.frames === 1, {timeout: patience});
       assert.equal(await page.$eval(control('ArrowUp'), (b) => b.disabled), false);
     });
 
-    test('no error on the console', () => { assert.deepEqual(consoleErrors, []); });
+    test('no error on the console', (t) => {
+      if (!engines.can.console) return engines.cannot(t, 'hear the page\'s console');
+      assert.deepEqual(consoleErrors, []);
+    });
   });
 }
 

@@ -254,23 +254,37 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
     // A held control stops however the pointer lets go of it, not on pointerup alone: a phone
     // cancels a touch that it takes for a gesture of its own, a capture can be lost, and a
     // finger can slide off the control.
+    // Each way: whether the driver can make it, then the press (null: the screen's own) and the
+    // letting go. DevTools cancels the touches that it started in the same session.
+    let client = null;
     const endings = [
-      ['the touch cancelled', 'cancel a touch', engines.can.devtools && screen.touch, async () => {
-        const client = await page.createCDPSession();
-        await client.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
-        await client.detach();
+      ['the touch cancelled', 'cancel a touch', engines.can.devtools && screen.touch,
+       async (x, y) => {
+         client = await page.createCDPSession();
+         await client.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [{x, y}]});
+       },
+       async () => {
+         await client.send('Input.dispatchTouchEvent', {type: 'touchCancel', touchPoints: []});
+         await client.detach();
+       }],
+      // A capture is taken, and a released one lost, at the pointer's next event: here a move
+      // of a pixel, before and after the release. A finger's move that small is none (a touch
+      // screen's slop), and one past the slop is a pan, which cancels the touch: the case above.
+      ['the pointer capture lost', 'move a finger on a control without panning',
+       !screen.touch, null, async (x, y) => {
+        await moveTo(x + 1, y);
+        await page.evaluate((selector) => {
+          document.querySelector(selector).releasePointerCapture(window.heldPointer);
+        }, control('ArrowUp'));
+        await moveTo(x, y);
       }],
-      ['the pointer capture lost', '', true, () => page.evaluate((selector) => {
-        const button = document.querySelector(selector);
-        button.releasePointerCapture(window.heldPointer);
-      }, control('ArrowUp'))],
-      ['the pointer off the control', '', true, async () => {
+      ['the pointer off the control', '', true, null, async () => {
         const box = await (await page.$(control('ArrowUp'))).boundingBox();
         await moveTo(box.x + box.width / 2, box.y + box.height + minimumTarget);
       }],
     ];
     test('a held turning control stops when the pointer lets go in other ways', async (t) => {
-      for (const [how, what, possible, letGo] of endings) {
+      for (const [how, what, possible, press, letGo] of endings) {
         await t.test(how, async (t) => {
           if (!possible) return engines.cannot(t, what);
           await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
@@ -282,18 +296,22 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
           }, true));
           const first = await presses();
           const [x, y] = await centreOf(control('ArrowUp'));
-          await down(x, y);
-          await page.waitForFunction((n) => benzeneViewer.presses >= n, {timeout: patience},
-                                     first + 4);
-          await letGo();
-          // Once the page has had the time to hear it (thirty animation frames), and fifteen
-          // repeats' time after that: no press comes.
-          await settle();
-          const stopped = await presses();
-          await new Promise((r) => setTimeout(r, 15 * repeatInterval));
-          await settle();
-          const count = (await presses()) - first;
-          if (how !== 'the touch cancelled') await up();
+          await (press || down)(x, y);
+          let stopped, count;
+          try {
+            await page.waitForFunction((n) => benzeneViewer.presses >= n, {timeout: patience},
+                                       first + 4);
+            await letGo(x, y);
+            // Once the page has had the time to hear it (thirty animation frames), and fifteen
+            // repeats' time after that: no press comes.
+            await settle();
+            stopped = await presses();
+            await new Promise((r) => setTimeout(r, 15 * repeatInterval));
+            await settle();
+            count = (await presses()) - first;
+          } finally {
+            if (!press) await up();
+          }
           assert.equal(count, stopped - first, 'a press after ' + how);
           await pressKeys('ArrowDown', count);
           assertIdentical(await picture(), start, count + ' presses of Up, then as many of Down');

@@ -6,6 +6,7 @@
 // glutPostRedisplay, however many were posted before it came. Nothing runs while idle.
 #include <emscripten/emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -102,15 +103,89 @@ void webPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawState& 
 // one-device-pixel label would be a third of the size anyone reads. So above 1x a bit is a block
 // of overlayBlock by overlayBlock device pixels, and a segment that wide across its minor axis,
 // drawn at the device's resolution. The subset's glBitmap and lines keep OpenGL's meaning; only
-// here do they become blocks and quads. Polygon edges in line mode stay one device pixel wide,
-// as a desktop window of the buffer's size draws them.
+// here do they become blocks and spans of whole pixels. Polygon edges in line mode stay one
+// device pixel wide, as a desktop window of the buffer's size draws them.
 
-// `v` moved by `dx`, `dy` window pixels, in clip coordinates at its own w.
-ffgl::Vertex offsetInWindow(const ffgl::Vertex& v, float dx, float dy, const ffgl::Viewport& vp) {
-  ffgl::Vertex r = v;
-  r.clip[0] += 2.0f * dx / static_cast<float>(vp.width) * v.clip[3];
-  r.clip[1] += 2.0f * dy / static_cast<float>(vp.height) * v.clip[3];
-  return r;
+// A corner of whole-pixel rectangles at window position (x, y) and depth z, with `colour`: clip
+// coordinates at w = 1, the viewport transform undone.
+ffgl::Vertex windowCorner(float x, float y, float z, const float colour[4],
+                          const ffgl::Viewport& vp) {
+  ffgl::Vertex v{};
+  v.window[0] = x;
+  v.window[1] = y;
+  v.window[2] = z;
+  v.clip[0] = 2.0f * (x - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
+  v.clip[1] = 2.0f * (y - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
+  v.clip[2] = 2.0f * z - 1.0f;
+  v.clip[3] = 1.0f;
+  std::copy(colour, colour + 4, v.colour);
+  return v;
+}
+
+// OpenGL's wide aliased line, as spans of whole pixels that the page decides, so that no
+// rasterizer is left to break a tie where a sloped quad's edge would pass through pixel centres.
+// Along the major axis: the columns (or rows) whose centres lie in [start, end) of the segment.
+// Across it: the overlayBlock pixels whose centres lie in [c - w/2, c + w/2), where c is the
+// segment's crossing of the column's centre line. A run of columns whose spans start on the same
+// pixel is one rectangle, its depth and colour those of the run's ends, interpolated between
+// them linearly in window coordinates as OpenGL interpolates them along a line.
+void webWideLine(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::DrawState& state) {
+  const auto width = static_cast<float>(overlayBlock);
+  const bool xMajor =
+      std::fabs(to.window[0] - from.window[0]) >= std::fabs(to.window[1] - from.window[1]);
+  const int major = xMajor ? 0 : 1, minor = 1 - major;
+  const bool forward = from.window[major] <= to.window[major];
+  const ffgl::Vertex& a = forward ? from : to;
+  const ffgl::Vertex& b = forward ? to : from;
+  const float length = b.window[major] - a.window[major];
+  if (length <= 0.0f) return;
+  struct Crossing {
+    float minor, depth, colour[4];
+  };
+  // The segment where it crosses the centre line `centre` of a column.
+  const auto crossing = [&](float centre) {
+    const float t = (centre - a.window[major]) / length;
+    Crossing c{};
+    c.minor = a.window[minor] + t * (b.window[minor] - a.window[minor]);
+    c.depth = a.window[2] + t * (b.window[2] - a.window[2]);
+    for (int k = 0; k < 4; ++k) {
+      c.colour[k] = a.colour[k] + t * (b.colour[k] - a.colour[k]);
+    }
+    return c;
+  };
+  const ffgl::Viewport& vp = state.viewport;
+  // Columns [low, high) with the span that starts at pixel `span`: the depth and colour at its
+  // ends are the segment's there, so that each column's centre gets the segment's own.
+  const auto rectangle = [&](float low, float high, float span) {
+    const Crossing ends[2] = {crossing(low), crossing(high)};
+    const float corners[4][2] = {
+        {low, span}, {high, span}, {high, span + width}, {low, span + width}};
+    ffgl::Vertex quad[4];
+    for (int k = 0; k < 4; ++k) {
+      const Crossing& end = ends[k == 1 || k == 2 ? 1 : 0];
+      const float x = xMajor ? corners[k][0] : corners[k][1];
+      const float y = xMajor ? corners[k][1] : corners[k][0];
+      quad[k] = windowCorner(x, y, end.depth, end.colour, vp);
+    }
+    webPolygon(quad, 4, state);
+  };
+  float runStart = 0.0f, runSpan = 0.0f, column = std::ceil(a.window[major] - 0.5f);
+  bool inRun = false;
+  for (; column + 0.5f < b.window[major]; column += 1.0f) {
+    const float span = std::ceil(crossing(column + 0.5f).minor - 0.5f * width - 0.5f);
+    if (inRun && span != runSpan) {
+      rectangle(runStart, column, runSpan);
+      inRun = false;
+    }
+    if (!inRun) {
+      inRun = true;
+      runStart = column;
+      runSpan = span;
+    }
+  }
+  if (inRun) {
+    rectangle(runStart, column, runSpan);
+  }
 }
 
 void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind kind,
@@ -120,17 +195,7 @@ void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind ki
     append(webLines, state, to);
     return;
   }
-  // OpenGL's wide aliased line: the segment spread by half the width each way along the minor
-  // axis, a parallelogram whose ends stay square to the major axis.
-  const float half = 0.5f * static_cast<float>(overlayBlock);
-  const bool xMajor =
-      std::fabs(to.window[0] - from.window[0]) >= std::fabs(to.window[1] - from.window[1]);
-  const float dx = xMajor ? 0.0f : half, dy = xMajor ? half : 0.0f;
-  const ffgl::Viewport& vp = state.viewport;
-  const ffgl::Vertex a0 = offsetInWindow(from, -dx, -dy, vp), a1 = offsetInWindow(from, dx, dy, vp);
-  const ffgl::Vertex b0 = offsetInWindow(to, -dx, -dy, vp), b1 = offsetInWindow(to, dx, dy, vp);
-  const ffgl::Vertex quad[4] = {a0, b0, b1, a1};
-  webPolygon(quad, 4, state);
+  webWideLine(from, to, state);
 }
 
 // Each bit is a point at its pixel's centre at 1x; above, a block whose corner is the 1x bit's

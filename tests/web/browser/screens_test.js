@@ -391,11 +391,9 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
     });
 
     // The labels: each pixel of the 1x label a block of `scale` by `scale` device pixels, where
-    // the 1x label stands. The axis segments: `scale` pixels wide, over the pixels of the Linux
-    // program's one-pixel segments at the buffer's size.
+    // the 1x label stands. The axis segments: spans of `scale` whole pixels (segmentSpans).
     function checkOverlay(seen, name) {
       const labels1x = linuxPicture('start');
-      const linux = linuxPicture('start-' + size);
       for (const axis of axes) {
         const box = labelBox(axis, cssSize);
         // Where the segment passes the label's box, its wider line covers blocks in part: those
@@ -416,30 +414,28 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
             }
           }
         }
-        // The segment: every pixel of the Linux picture's, away from the label and from the ends
-        // (where OpenGL lets a line stop a fragment short), is the page's too.
+        // The segment: exactly the whole-pixel spans computed from its ends, away from the label
+        // and from the origin, where the three segments cross.
         const inLabel = (X, Y) => X >= box.left * scale && X < box.right * scale &&
                                   Y >= box.top * scale && Y < box.bottom * scale;
-        for (let Y = 0; Y < size; ++Y) {
+        const {sure, either} = segmentSpans(from, to, scale);
+        const crossing = (X, Y) => Math.hypot(X + 0.5 - from[0], Y + 0.5 - from[1]) < 3 * scale;
+        const say = (X, Y) => name + ': the ' + axis.name + ' axis at ' + [X, size - 1 - Y] +
+                              ' (from the top); the page\'s picture: ' + shared.keepPicture(seen, name);
+        for (const key of sure) {
+          const [X, Y] = key.split(',').map(Number);
+          if (crossing(X, Y) || inLabel(X, size - 1 - Y)) continue;
+          assert.ok(sameColour(pixel(seen, X, size - 1 - Y), axis.colour), 'missing: ' + say(X, Y));
+        }
+        for (let row = 0; row < size; ++row) {
           for (let X = 0; X < size; ++X) {
-            if (inLabel(X, Y) || !sameColour(pixel(linux, X, Y), axis.colour)) continue;
-            const p = [X + 0.5, size - Y - 0.5];
-            if (Math.hypot(p[0] - from[0], p[1] - from[1]) < 2 ||
-                Math.hypot(p[0] - to[0], p[1] - to[1]) < 2) continue;
-            assert.ok(sameColour(pixel(seen, X, Y), axis.colour),
-                      name + ': the ' + axis.name + ' axis misses ' + [X, Y]);
+            const Y = size - 1 - row;
+            if (!sameColour(pixel(seen, X, row), axis.colour) || crossing(X, Y) || inLabel(X, row)) {
+              continue;
+            }
+            assert.ok(sure.has(X + ',' + Y) || either.has(X + ',' + Y), 'outside its spans: ' + say(X, Y));
           }
         }
-        // Its width, across the minor axis at its middle.
-        const middle = project(axis.tip.map((c) => c / 2), size);
-        const xMajor = Math.abs(to[0] - from[0]) >= Math.abs(to[1] - from[1]);
-        let width = 0;
-        for (let k = -2 * scale; k <= 2 * scale; ++k) {
-          const X = Math.floor(middle[0]) + (xMajor ? 0 : k);
-          const Y = size - 1 - (Math.floor(middle[1]) + (xMajor ? k : 0));
-          if (sameColour(pixel(seen, X, Y), axis.colour)) ++width;
-        }
-        assert.equal(width, scale, name + ': the ' + axis.name + ' axis\'s width');
       }
     }
 
@@ -554,6 +550,35 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       assert.deepEqual(consoleErrors, []);
     });
   });
+}
+
+// A wide segment's pixels as the page draws them above 1x, from its ends in window coordinates
+// (x from the left, y from the bottom): along the major axis, the columns whose centres lie in
+// [start, end); across it, the `width` pixels whose centres lie within [c - width / 2,
+// c + width / 2) of the segment's crossing c of the column's centre line. The page works in
+// single precision from the program's matrices, this in double from the camera: their window
+// positions differ by some 1e-4 pixels at 900 (a float's unit in the last place there is 6e-5,
+// and the matrix products add a few), so where a column's centre or a span's edge lies within
+// `tie` of a pixel boundary, either choice is the page's (`either`); the rest are `sure`.
+const tie = 2e-3;
+function segmentSpans(from, to, width) {
+  const m = Math.abs(to[0] - from[0]) >= Math.abs(to[1] - from[1]) ? 0 : 1, n = 1 - m;
+  const [a, b] = from[m] <= to[m] ? [from, to] : [to, from];
+  const sure = new Set(), either = new Set();
+  const at = (major, minor) => (m === 0 ? major + ',' + minor : minor + ',' + major);
+  for (let k = Math.floor(a[m]) - 1; k <= Math.ceil(b[m]); ++k) {
+    const c = k + 0.5;
+    const endTie = Math.abs(c - a[m]) < tie || Math.abs(c - b[m]) < tie;
+    if (!endTie && (c < a[m] || c >= b[m])) continue;
+    const start = a[n] + ((c - a[m]) / (b[m] - a[m])) * (b[n] - a[n]) - width / 2 - 0.5;
+    const starts = Math.abs(start - Math.round(start)) < tie ? [Math.round(start), Math.round(start) + 1]
+                                                             : [Math.ceil(start)];
+    const low = Math.min(...starts), high = Math.max(...starts);
+    for (let j = low; j < high + width; ++j) {
+      (!endTie && j >= high && j < low + width ? sure : either).add(at(k, j));
+    }
+  }
+  return {sure, either};
 }
 
 function distanceToSegment(p, a, b) {

@@ -138,7 +138,9 @@ void webWideLine(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::D
   const ffgl::Vertex& a = forward ? from : to;
   const ffgl::Vertex& b = forward ? to : from;
   const float length = b.window[major] - a.window[major];
-  if (length <= 0.0f) return;
+  if (length <= 0.0f) {
+    return;
+  }
   struct Crossing {
     float minor, depth, colour[4];
   };

@@ -382,10 +382,12 @@ async function main() {
   writePages();
   const server = await serve();
   const origin = 'http://127.0.0.1:' + server.address().port;
+  // Chromium's sandbox cannot start as root (CI's containers), and is turned off only there.
+  const asRoot = typeof process.getuid === 'function' && process.getuid() === 0;
   const launch = (ratio) => puppeteer.launch({
     executablePath: process.env.BENZENE_CHROMIUM || '/usr/bin/chromium',
     headless: true,
-    args: ['--no-sandbox', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+    args: [...(asRoot ? ['--no-sandbox'] : []), '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
            '--disable-background-networking', '--disable-component-update', '--disable-sync',
            '--no-first-run', '--disable-extensions', '--force-device-scale-factor=' + ratio],
     protocolTimeout: patience,

@@ -190,18 +190,40 @@ function webkitPage(driver, scale) {
   return page;
 }
 
-// WebKitGTK's MiniBrowser under WebKitWebDriver, on the X server that the tests run on; a ratio
-// above 1 is GTK's scale (GDK_SCALE), as on a high-density screen. A WebDriver session drives one
-// window, so each page is a driver and a window of its own.
-function launchWebkit(scale) {
+// An X server of its own for WebKitGTK, with a laptop's screen (1440 by 900 CSS pixels at the
+// ratio), so that full screen is a laptop's whatever screen the tests' own X server has. Resolves
+// to its display and a way to stop it.
+function screenOfItsOwn(scale) {
+  const {spawn} = require('node:child_process');
+  return new Promise((resolve, reject) => {
+    const server = spawn('Xvfb', ['-displayfd', '3', '-screen', '0',
+                                  1440 * scale + 'x' + 900 * scale + 'x24', '-nolisten', 'tcp'],
+                         {stdio: ['ignore', 'ignore', 'ignore', 'pipe']});
+    let said = '';
+    server.on('error', reject);
+    server.on('exit', (code) => reject(new Error('Xvfb ended with ' + code + ' before it started')));
+    server.stdio[3].on('data', (data) => {
+      said += data;
+      if (!said.includes('\n')) return;
+      server.removeAllListeners('exit');
+      resolve({display: ':' + said.trim(), stop: () => server.kill()});
+    });
+  });
+}
+
+// WebKitGTK's MiniBrowser under WebKitWebDriver, on an X server of its own; a ratio above 1 is
+// GTK's scale (GDK_SCALE), as on a high-density screen. A WebDriver session drives one window, so
+// each page is a driver and a window of its own.
+async function launchWebkit(scale) {
   const {Builder} = require('selenium-webdriver');
   const {DriverService} = require('selenium-webdriver/remote');
+  const screen = await screenOfItsOwn(scale);
   const open = new Set();
   const browser = {
     async newPage() {
       const service = new DriverService.Builder(webkitDriver)
           .setHostname('127.0.0.1').addArguments('--host=127.0.0.1')
-          .setEnvironment({...process.env, GDK_SCALE: String(scale)})
+          .setEnvironment({...process.env, DISPLAY: screen.display, GDK_SCALE: String(scale)})
           .build();
       const url = await service.start(patience);
       let driver;
@@ -229,10 +251,14 @@ function launchWebkit(scale) {
       return page;
     },
     async close() {
-      for (const page of [...open]) await page.close();
+      try {
+        for (const page of [...open]) await page.close();
+      } finally {
+        screen.stop();
+      }
     },
   };
-  return Promise.resolve(browser);
+  return browser;
 }
 
 function launch(scale = 1) {

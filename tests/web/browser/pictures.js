@@ -200,13 +200,28 @@ async function restoreContext(page) { await page.evaluate(() => window.__lose.re
 
 // The canvas as the screen shows it, in device pixels.
 async function canvasPicture(page) {
-  const box = await page.evaluate(() => {
+  const {box, ratio} = await page.evaluate(() => {
     const r = document.getElementById('canvas').getBoundingClientRect();
-    return {x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width, height: r.height};
+    return {box: {x: r.left + window.scrollX, y: r.top + window.scrollY, width: r.width,
+                  height: r.height}, ratio: devicePixelRatio};
   });
-  assert.ok(Number.isInteger(box.x) && Number.isInteger(box.y),
-            'the canvas stands on whole pixels: ' + JSON.stringify(box));
-  const png = await page.screenshot({type: 'png', clip: box, captureBeyondViewport: true});
+  // On whole device pixels (a centred canvas in full screen may stand on a third of a CSS pixel
+  // at 3x), or the screen would show it resampled.
+  const whole = (v) => Math.abs(v * ratio - Math.round(v * ratio)) < 1e-3;
+  assert.ok(whole(box.x) && whole(box.y), 'the canvas stands on whole device pixels: ' +
+            JSON.stringify(box) + ' at ' + ratio);
+  // A driver rounds a clip to whole CSS pixels: the clip is the whole CSS pixels around the
+  // canvas, and the canvas's device pixels are cut out of it.
+  const left = Math.floor(box.x), top = Math.floor(box.y);
+  const clip = {x: left, y: top, width: Math.ceil(box.x + box.width) - left,
+                height: Math.ceil(box.y + box.height) - top};
+  let png = await page.screenshot({type: 'png', clip, captureBeyondViewport: true});
+  if (clip.width !== box.width || clip.height !== box.height) {
+    const [w, h, x, y] = [box.width, box.height, box.x - left, box.y - top].map(
+        (v) => Math.round(v * ratio));
+    png = execFileSync('/usr/bin/convert', ['png:-', '-crop', w + 'x' + h + '+' + x + '+' + y,
+                                            '+repage', 'png:-'], {input: png, maxBuffer: 1 << 26});
+  }
   return pngToPicture(png);
 }
 

@@ -391,18 +391,28 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
     });
 
     // The labels: each pixel of the 1x label a block of `scale` by `scale` device pixels, where
-    // the 1x label stands. The axis segments: spans of `scale` whole pixels (segmentSpans).
-    function checkOverlay(seen, name) {
+    // the label stands in a canvas of `css` CSS pixels. The axis segments: spans of `scale` whole
+    // pixels (segmentSpans).
+    function checkOverlay(seen, name, css = cssSize) {
       const labels1x = linuxPicture('start');
+      const size = css * scale;
+      assert.deepEqual([seen.width, seen.height], [size, size], name + ': the picture\'s size');
       for (const axis of axes) {
-        const box = labelBox(axis, cssSize);
+        // The label's bits are the 1x picture's, moved to where the label stands at this size.
+        const box = labelBox(axis, css), home = labelBox(axis, cssSize);
         // Where the segment passes the label's box, its wider line covers blocks in part: those
         // pixels say nothing of the label.
         const from = project([0, 0, 0], size), to = project(axis.tip, size);
         const nearSegment = (x, y) => distanceToSegment([x, size - y], from, to) < scale + 1;
+        // Nor do the 1x picture's pixels that its own one-pixel segment may have drawn.
+        const home0 = project([0, 0, 0], cssSize), homeTip = project(axis.tip, cssSize);
+        const nearHomeSegment = (x, y) =>
+          distanceToSegment([x + 0.5, cssSize - y - 0.5], home0, homeTip) < 1.5;
         for (let y = box.top; y < box.bottom; ++y) {
           for (let x = box.left; x < box.right; ++x) {
-            const isLabel = sameColour(pixel(labels1x, x, y), axis.colour);
+            const [hx, hy] = [x - box.left + home.left, y - box.top + home.top];
+            if (css !== cssSize && nearHomeSegment(hx, hy)) continue;
+            const isLabel = sameColour(pixel(labels1x, hx, hy), axis.colour);
             for (let v = 0; v < scale; ++v) {
               for (let u = 0; u < scale; ++u) {
                 const X = x * scale + u, Y = y * scale + v;
@@ -449,7 +459,10 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
       await page.waitForFunction(() => document.getElementById('canvas').clientWidth !== 300,
                                  {timeout: patience});
-      await expectFrames(page, before, 1, 'full screen');
+      // How many frames entering full screen draws depends on the window manager (a resize or
+      // several): at least one, and the last at the buffer's size.
+      await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
+      await settle();
       const inFull = await page.evaluate(() => {
         const c = document.getElementById('canvas');
         return {width: c.width, css: c.getBoundingClientRect().width, inside:
@@ -461,6 +474,10 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       assert.ok(inFull.css > cssSize, 'the canvas grows in full screen: ' + inFull.css);
       assert.equal(inFull.width, Math.round(inFull.css * scale), 'the buffer in full screen');
       assert.equal(inFull.leave, 'Quitter le plein ecran');
+      // The picture in full screen is a frame of that size: the camera puts the axes and the
+      // labels where they stand in a window of the buffer's size in CSS pixels (WebKit lays out
+      // in 64ths of a pixel, so the CSS size itself may be a 64th short).
+      checkOverlay(await picture(), 'full screen', inFull.width / scale);
       // Esc, where a browser passes it on in full screen, leaves the viewer running.
       await page.keyboard.press('Escape');
       await settle();

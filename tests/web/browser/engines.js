@@ -21,8 +21,6 @@ const can = {
   devtools: name === 'chromium',
   // A script run in the page before the page's own (older browsers made from this one).
   beforePage: name !== 'webkit',
-  // Real touch events: WebKitWebDriver makes its touch actions into mouse events.
-  touch: name !== 'webkit',
   // The page's requests, its own from file:// included, and its console, heard from outside.
   requests: name === 'chromium',
   console: name !== 'webkit',

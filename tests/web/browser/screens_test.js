@@ -41,6 +41,7 @@ const screensOf = {
     {name: 'laptop', touch: false, narrow: false, viewport: laptop},
     {name: 'laptop, by touch', touch: true, narrow: false, viewport: laptop},
   ],
+  // WebKitWebDriver makes its touch actions into mouse events.
   webkit: [{name: 'laptop', touch: false, narrow: false, viewport: laptop}],
 };
 const screens = screensOf[engines.name];

@@ -31,6 +31,10 @@ const can = {
   pageBehind: name !== 'webkit',
   // A held key's repeats: WebKitWebDriver sends one keydown for a key held down.
   keyRepeat: name !== 'webkit',
+  // A context lost in the task that made it, then restored, shown: Firefox shows nothing of it,
+  // whatever is drawn (a canvas of its own that only clears to red after such a restore stays
+  // blank).
+  showEarlyRestore: name !== 'firefox',
 };
 
 // A generous bound for anything the page does; none comes near it, however busy the machine.

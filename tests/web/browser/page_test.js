@@ -195,14 +195,11 @@ test('a held key repeats',
 // on in the page.
 const refusal = 'Le navigateur a refuse le plein ecran : le visualiseur reste dans la page.';
 test('a refused full screen is said in the status line, and the viewer goes on',
-     needing('pageBehind', 'open a page without the focus', async () => {
-  const own = await browser.newPage();
-  let front = null;
+     needing('pageBehind', 'open a page without the focus', () => onOwnPage(1, async (own) => {
+  await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await shared.expectFrames(own, 0, 1, 'the start');
+  const front = await browser.newPage();
   try {
-    await own.setViewport({width: 900, height: 480, deviceScaleFactor: 1});
-    await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-    await shared.expectFrames(own, 0, 1, 'the start');
-    front = await browser.newPage();
     await front.bringToFront();
     assert.equal(await own.evaluate(() => document.hasFocus()), false, 'the page has the focus');
     const box = await (await own.$('#fullscreen')).boundingBox();
@@ -213,17 +210,16 @@ test('a refused full screen is said in the status line, and the viewer goes on',
                                                document.fullscreenElement,
                                                document.getElementById('fullscreen').textContent]),
                      [refusal, null, 'Plein ecran']);
-    await own.bringToFront();
-    const before = await shared.frames(own);
-    await own.keyboard.press('o');
-    await shared.expectFrames(own, before, 1, 'o after the refusal');
-    assertSamePicture(await shared.canvasPicture(own), linuxPicture('alternating-bonds'),
-                      'o after the refusal');
   } finally {
-    if (front) await front.close();
-    await own.close();
+    await front.close();
   }
-}));
+  await own.bringToFront();
+  const before = await shared.frames(own);
+  await own.keyboard.press('o');
+  await shared.expectFrames(own, before, 1, 'o after the refusal');
+  assertSamePicture(await shared.canvasPicture(own), linuxPicture('alternating-bonds'),
+                    'o after the refusal');
+})));
 
 test('Esc ends the program with status 0, and later keys draw nothing', async () => {
   await page.keyboard.press('Escape');
@@ -390,16 +386,14 @@ test('a context lost as soon as it is made: the restore draws the first frame',
   assert.equal(await early.evaluate(() =>
     document.getElementById('canvas').getContext('webgl2').getError()), 0,
                'a WebGL error after the restore');
-  // Firefox shows nothing of a context lost in the task that made it and then restored, whatever
-  // is drawn on it: a canvas of its own that only clears to red after such a restore stays blank.
-  if (engines.name === 'firefox') {
+  if (!engines.can.showEarlyRestore) {
     return engines.cannot(t, 'show a context restored after a loss in the task that made it');
   }
   assertSamePicture(await shared.canvasPicture(early), linuxPicture('start'), 'restored start');
 })));
 
 // The page fetches nothing: every engine lists what a page fetched (resource timing), and
-// Chromium's and Firefox's drivers also hear every request, the page's own included.
+// Chromium's driver also hears every request, the page's own included.
 test('no request but the page itself, and no error on the console', async (t) => {
   assert.deepEqual(await page.evaluate(() =>
     performance.getEntriesByType('resource').map((e) => e.name)), []);

@@ -133,11 +133,12 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
     after(async () => { if (browser) await browser.close(); });
     // Each check starts from the page as it opens, whatever the one before left: a check that
     // fails with the model turned, or in full screen, does not fail the checks after it.
-    beforeEach(async () => {
+    async function openPage() {
       await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
       await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
       await settle();
-    });
+    }
+    beforeEach(openPage);
 
     test('a pixel of the buffer for each device pixel, from the first frame, drawn once',
          async () => {
@@ -288,9 +289,7 @@ for (const screen of screens.filter((s) => !only || only.split(',').includes(s.n
       for (const [how, what, possible, press, letGo] of endings) {
         await t.test(how, async (t) => {
           if (!possible) return engines.cannot(t, what);
-          await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-          await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
-          await settle();
+          await openPage();
           const start = await picture();
           await page.evaluate(() => document.addEventListener('pointerdown', (e) => {
             window.heldPointer = e.pointerId;

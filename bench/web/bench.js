@@ -149,9 +149,10 @@ function instrument(threshold) {
   let ticking = false;
   const tick = () => {
     ticking = false;
-    if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices, finished: b.finished});
+    if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices, readBack: b.readBack});
     b.vertices = 0;
   };
+  const pixel = new Uint8Array(4);
   const count = (proto, name, vertices) => {
     const original = proto[name];
     if (!original) return;
@@ -164,14 +165,16 @@ function instrument(threshold) {
       b.lastDraw = performance.now();
       if (b.firstMolecule === null && b.vertices >= b.threshold) b.firstMolecule = b.lastDraw;
       const result = original.apply(this, args);
-      // Where asked, the GPU's part too: gl.finish() once the frame's callback is done, which
-      // returns when everything drawn is in the buffer.
-      if (b.finish && !b.finishQueued && typeof this.finish === 'function') {
-        b.finishQueued = true;
+      // Where asked, the GPU's part too: once the frame's callback is done, one pixel read back,
+      // which returns only when everything drawn before it is in the buffer. gl.finish() would
+      // not do: Chromium's returns at once, having only flushed the commands to the GPU process
+      // (0.1 ms, where the read of 60,000 lines drawn on SwiftShader waits 20 ms).
+      if (b.timeReads && !b.readQueued && typeof this.readPixels === 'function') {
+        b.readQueued = true;
         queueMicrotask(() => {
-          this.finish();
-          b.finishQueued = false;
-          b.finished = performance.now();
+          this.readPixels(0, 0, 1, 1, this.RGBA, this.UNSIGNED_BYTE, pixel);
+          b.readQueued = false;
+          b.readBack = performance.now();
         });
       }
       return result;
@@ -264,11 +267,11 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
   }
 
   // A frame after a one-degree turn: from the key (or the library's own turn) to the last
-  // draw call of the frame that follows it; unslowed, to gl.finish() as well. Each turn waits
+  // draw call of the frame that follows it; unslowed, to its pixels as well. Each turn waits
   // for the last one's frame to be on screen, so that it measures the page's work and not the
   // rasterizer's queue. The viewer is measured so in each of its looks, the look's keys pressed
   // before and again after.
-  await page.evaluate((f) => { window.__bench.finish = f; }, rate === 1);
+  await page.evaluate((f) => { window.__bench.timeReads = f; }, rate === 1);
   const keyFramesIn = async (into) => {
     for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
       await animationFrames(page, 3);
@@ -281,7 +284,7 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
       await page.waitForFunction(after, {timeout: patience}, t0);
       const frame = await page.evaluate((t) => window.__bench.frames.find((f) => f.end > t), t0);
       into.key.push(frame.end - t0);
-      if (rate === 1 && frame.finished > t0) into.finish.push(frame.finished - t0);
+      if (rate === 1 && frame.readBack > t0) into.pixels.push(frame.readBack - t0);
     }
   };
   const pressLook = async (keys) => {
@@ -290,17 +293,17 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
   };
   if (entry.key) {
     for (const [name, keys] of looks) {
-      result.looks[name] = result.looks[name] || {key: [], finish: []};
+      result.looks[name] = result.looks[name] || {key: [], pixels: []};
       await pressLook(keys);
       await keyFramesIn(result.looks[name]);
       await pressLook(keys);
     }
     result.key.push(...result.looks[looks[0][0]].key.slice(-keyFrames));
-    result.finish.push(...result.looks[looks[0][0]].finish.slice(-keyFrames));
+    result.pixels.push(...result.looks[looks[0][0]].pixels.slice(-keyFrames));
   } else {
     await keyFramesIn(result);
   }
-  await page.evaluate(() => { window.__bench.finish = false; });
+  await page.evaluate(() => { window.__bench.timeReads = false; });
 
   // A drag across the viewer: frames a second while the mouse moves two pixels at a time, in the
   // filled look and in wireframe.
@@ -413,7 +416,7 @@ async function main() {
                                                  threshold: 24, turn: true})),
   ].slice(0, viewerOnly ? 2 : undefined);
   const fresh = () => ({bytes: [], first: [], paint: [], beforePaint: 0, wasm: [], received: [],
-                        key: [], finish: [], looks: {}, dragWireframe: [],
+                        key: [], pixels: [], looks: {}, dragWireframe: [],
                         heap: [], idle: [], drag: [],
                         scores: {performance: [], accessibility: [], 'best-practices': [], seo: []},
                         tbt: [], beforeParse: [], parse: [], errors: new Set()});
@@ -454,7 +457,7 @@ async function main() {
   console.log('| Page | Bytes loaded | WebAssembly ready (ms) | First frame 1x (ms) | / floor | ' +
               'First frame 4x (ms) | / floor | First paint 1x (ms) | First paint 4x (ms) | ' +
               'Loads with the frame before the paint | Key frame 1x (ms) | Key frame 4x (ms) | ' +
-              'Key to finish 1x (ms) | Drag (frames/s) | JS heap (KiB) | Frames in ' +
+              'Key to pixels 1x (ms) | Drag (frames/s) | JS heap (KiB) | Frames in ' +
               idleSeconds + ' idle s |');
   console.log('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|---|');
   for (const [name, r, slow] of rows) {
@@ -466,26 +469,26 @@ async function main() {
                                   (r.paint.length + slow.paint.length)
                             : '',
                         m(r.key), m(slow.key),
-                        m(r.finish), m(r.drag, 0), (median(r.heap) / 1024).toFixed(0),
+                        m(r.pixels), m(r.drag, 0), (median(r.heap) / 1024).toFixed(0),
                         median(r.idle)].join(' | ') + ' |');
   }
   console.log('\nThe viewer at a ratio of 3 (a 900 by 900 buffer):\n');
   console.log('| First frame 1x (ms) | First frame 4x (ms) | Key frame 1x (ms) | Key frame 4x (ms) | ' +
-              'Key to finish 1x (ms) | Drag 1x (frames/s) | Drag 4x (frames/s) |');
+              'Key to pixels 1x (ms) | Drag 1x (frames/s) | Drag 4x (frames/s) |');
   console.log('|---|---|---|---|---|---|---|');
   console.log('| ' + [m(phone[0].first), m(phone[1].first), m(phone[0].key), m(phone[1].key),
-                      m(phone[0].finish), m(phone[0].drag, 0), m(phone[1].drag, 0)].join(' | ') + ' |');
+                      m(phone[0].pixels), m(phone[0].drag, 0), m(phone[1].drag, 0)].join(' | ') + ' |');
   // The viewer's key frame in each look, at each ratio and speed, and its drags.
-  console.log('\nThe viewer\'s key frame in each look (ms; "finish" is key to gl.finish(), ' +
-              'unslowed):\n');
-  console.log('| Look | Key frame 1x | Key frame 4x | Key to finish 1x | At a ratio of 3: key ' +
-              'frame 1x | Key frame 4x | Key to finish 1x |');
+  console.log('\nThe viewer\'s key frame in each look (ms; "key to pixels" is from the key to ' +
+              'the frame\'s pixels read back, unslowed):\n');
+  console.log('| Look | Key frame 1x | Key frame 4x | Key to pixels 1x | At a ratio of 3: key ' +
+              'frame 1x | Key frame 4x | Key to pixels 1x |');
   console.log('|---|---|---|---|---|---|---|');
   const inLook = (r, name, what) => (r.looks[name] ? m(r.looks[name][what]) : '');
   for (const [name] of looks) {
     console.log('| ' + [name, inLook(rows[1][1], name, 'key'), inLook(rows[1][2], name, 'key'),
-                        inLook(rows[1][1], name, 'finish'), inLook(phone[0], name, 'key'),
-                        inLook(phone[1], name, 'key'), inLook(phone[0], name, 'finish')]
+                        inLook(rows[1][1], name, 'pixels'), inLook(phone[0], name, 'key'),
+                        inLook(phone[1], name, 'key'), inLook(phone[0], name, 'pixels')]
                            .join(' | ') + ' |');
   }
   const ratioOf = (a, b) => (a.length && b.length ? (median(a) / median(b)).toFixed(2) : '');

@@ -2,7 +2,7 @@
 // out as OpenGL's feedback mode would report it (GL_3D_COLOR): the comparison with Mesa's own
 // fixed-function OpenGL reads this.
 //
-//   web_capture OUTPUT [--window WIDTHxHEIGHT] [KEY...]
+//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y] [KEY...]
 //
 // It sets the render state, sizes the view to 300 by 300 (or the window given) and draws the
 // first frame, as the program starts; then it hands each KEY to the program's own key handlers,
@@ -15,6 +15,14 @@
 //   F    x y z r g b a                 one of its fragments, at its pixel's centre, after it
 //
 // Feedback reports no fragments; the comparison holds them to the pixels that Mesa draws.
+//
+// With --pick, the last frame is drawn once more into a pick of pixel (X, Y), counted from the
+// lower left (gl/pick.h), and OUTPUT holds that pixel's history instead, a primitive a line and
+// then the pixel:
+//
+//   H kind n depth test kept r g b a    kind: polygon, edge, segment or bitmap; test, kept: 0 or 1
+//   V x y z w r g b a weight            each of its n vertices: clip position, colour, weight
+//   C r g b a                           the pixel's colour
 // KEY is a character (o, O, x), or one of enter, escape, space, up, down, left, right, pageup,
 // pagedown, f1, home.
 #include <cstdio>
@@ -24,6 +32,7 @@
 
 #include "app/input.h"
 #include "app/render_state.h"
+#include "gl/pick.h"
 #include "gl/sink.h"
 #include "scene/frame.h"
 
@@ -120,6 +129,40 @@ bool press(const char* key) {
   return false;
 }
 
+const char* kindName(ffgl::PickedKind kind) {
+  switch (kind) {
+    case ffgl::PickedKind::polygon:
+      return "polygon";
+    case ffgl::PickedKind::polygonEdge:
+      return "edge";
+    case ffgl::PickedKind::segment:
+      return "segment";
+    default:
+      return "bitmap";
+  }
+}
+
+void writeHistory(const ffgl::PickedPixel& pixel) {
+  lines.clear();
+  char text[200];
+  for (const ffgl::PickedPrimitive& p : pixel.history) {
+    std::snprintf(text, sizeof text, "H %s %d %.7f %d %d %.6f %.6f %.6f %.6f", kindName(p.kind),
+                  p.count, p.depth, p.depthTest ? 1 : 0, p.kept ? 1 : 0, p.colour[0], p.colour[1],
+                  p.colour[2], p.colour[3]);
+    lines.emplace_back(text);
+    for (int i = 0; i < p.count; ++i) {
+      const ffgl::Vertex& v = p.vertices[i];
+      std::snprintf(text, sizeof text, "V %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f", v.clip[0],
+                    v.clip[1], v.clip[2], v.clip[3], v.colour[0], v.colour[1], v.colour[2],
+                    v.colour[3], p.weights[i]);
+      lines.emplace_back(text);
+    }
+  }
+  const float* c = pixel.colour();
+  std::snprintf(text, sizeof text, "C %.6f %.6f %.6f %.6f", c[0], c[1], c[2], c[3]);
+  lines.emplace_back(text);
+}
+
 void drawIfPosted() {
   if (redisplayPosted) {
     redisplayPosted = false;
@@ -136,17 +179,32 @@ void glutSwapBuffers() { ffgl::flush(); }
 
 int main(int argc, char** argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [KEY...]\n");
+    std::fprintf(stderr,
+                 "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y] [KEY...]\n");
     return 2;
   }
   int width = windowSize, height = windowSize;
+  bool pick = false;
+  int pickX = 0, pickY = 0;
   int firstKey = 2;
-  if (argc > 3 && std::strcmp(argv[2], "--window") == 0) {
-    if (std::sscanf(argv[3], "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
-      std::fprintf(stderr, "web_capture: not a window size: %s\n", argv[3]);
+  for (; firstKey + 1 < argc && std::strncmp(argv[firstKey], "--", 2) == 0; firstKey += 2) {
+    const char* option = argv[firstKey];
+    const char* value = argv[firstKey + 1];
+    if (std::strcmp(option, "--window") == 0) {
+      if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
+        std::fprintf(stderr, "web_capture: not a window size: %s\n", value);
+        return 2;
+      }
+    } else if (std::strcmp(option, "--pick") == 0) {
+      if (std::sscanf(value, "%d,%d", &pickX, &pickY) != 2) {
+        std::fprintf(stderr, "web_capture: not a pixel: %s\n", value);
+        return 2;
+      }
+      pick = true;
+    } else {
+      std::fprintf(stderr, "web_capture: no such option: %s\n", option);
       return 2;
     }
-    firstKey = 4;
   }
   ffgl::setSink(&recorder);
   initRenderState();
@@ -158,6 +216,11 @@ int main(int argc, char** argv) {
       return 2;
     }
     drawIfPosted();
+  }
+  if (pick) {
+    ffgl::startPick(pickX, pickY);
+    display();
+    writeHistory(ffgl::endPick());
   }
   std::FILE* out = std::fopen(argv[1], "w");
   if (out == nullptr) {

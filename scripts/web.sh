@@ -36,7 +36,8 @@ sources=(
   "$top"/src/app/view_state.cpp "$top"/src/scene/axes.cpp "$top"/src/scene/benzene.cpp
   "$top"/src/scene/frame.cpp
   "$top"/web/gl/fixed_function.cpp "$top"/web/gl/lighting.cpp "$top"/web/gl/clipping.cpp
-  "$top"/web/gl/shader.cpp "$top"/web/gl/mesh.cpp "$top"/web/glu/glu.cpp "$top"/web/glut/shapes.cpp
+  "$top"/web/gl/shader.cpp "$top"/web/gl/mesh.cpp "$top"/web/gl/pick.cpp "$top"/web/glu/glu.cpp
+  "$top"/web/glut/shapes.cpp
   "$top"/web/glut/browser.cpp
 )
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \

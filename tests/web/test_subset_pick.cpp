@@ -36,19 +36,44 @@ constexpr double equationTolerance = 6.0;
 // axis; one passing within a quarter lights it on any rasterizer, whatever it snaps to.
 constexpr double lineMargin = 0.25;
 
+// A corner as web_capture writes it: clip position, colour, weight, world position and normal;
+// where it was lit, the scene's part, the sum before the clamp and each light's share.
+struct Corner {
+  double clip[4] = {}, colour[4] = {}, weight = 0.0;
+  Vec3 world{}, normal{};
+  bool lit = false;
+  double scene[3] = {}, sum[3] = {};
+  std::vector<std::array<double, 3>> shares;
+};
+
 struct Primitive {
-  std::string kind;
-  int count = 0;
+  std::string kind, surface;
+  int count = 0, mesh = -1;
   double depth = 0.0;
-  bool depthTest = false, kept = false;
+  bool depthTest = false, culled = false, kept = false;
   double colour[4] = {};
-  std::vector<std::array<double, 9>> vertices;  // clip x y z w, colour r g b a, weight
+  std::vector<Corner> corners;
+  bool exact = false;
+  Corner exactPoint;
 };
 
 struct History {
   std::vector<Primitive> primitives;
   double colour[4] = {};
 };
+
+Corner readCorner(std::istringstream& s) {
+  Corner c;
+  for (double& f : c.clip) {
+    s >> f;
+  }
+  for (double& f : c.colour) {
+    s >> f;
+  }
+  s >> c.weight >> c.world[0] >> c.world[1] >> c.world[2] >> c.normal[0] >> c.normal[1] >>
+      c.normal[2];
+  return c;
+}
 
 History pick(int x, int y, int size, const std::vector<std::string>& keys) {
   const std::string output = ::testing::TempDir() + "web_pick.txt";
@@ -65,23 +90,39 @@ History pick(int x, int y, int size, const std::vector<std::string>& keys) {
   }
   std::ifstream in(output);
   std::string line;
+  Corner* last = nullptr;  // the corner that S and T lines belong to
   while (std::getline(in, line)) {
     std::istringstream s(line);
     std::string tag;
     s >> tag;
     if (tag == "H") {
       Primitive p;
-      s >> p.kind >> p.count >> p.depth >> p.depthTest >> p.kept;
+      s >> p.kind >> p.count >> p.depth >> p.depthTest >> p.culled >> p.kept;
       for (double& c : p.colour) {
         s >> c;
       }
+      s >> p.mesh >> p.surface;
       h.primitives.push_back(p);
     } else if (tag == "V" && !h.primitives.empty()) {
-      std::array<double, 9> v{};
-      for (double& f : v) {
-        s >> f;
+      h.primitives.back().corners.push_back(readCorner(s));
+      last = &h.primitives.back().corners.back();
+    } else if (tag == "E" && !h.primitives.empty()) {
+      h.primitives.back().exact = true;
+      h.primitives.back().exactPoint = readCorner(s);
+      last = &h.primitives.back().exactPoint;
+    } else if (tag == "S" && last != nullptr) {
+      last->lit = true;
+      s >> last->scene[0] >> last->scene[1] >> last->scene[2] >> last->sum[0] >> last->sum[1] >>
+          last->sum[2];
+    } else if (tag == "T" && last != nullptr) {
+      double skip = 0.0;
+      for (int k = 0; k < 9; ++k) {
+        s >>
+            skip;  // the light, L, N.L, the distance, the attenuation, the spot's cosine and factor
       }
-      h.primitives.back().vertices.push_back(v);
+      std::array<double, 3> share{};
+      s >> share[0] >> share[1] >> share[2];
+      last->shares.push_back(share);
     } else if (tag == "C") {
       for (double& c : h.colour) {
         s >> c;
@@ -168,6 +209,9 @@ struct PickCase {
   // Where the equation holds at an exact point: that point and its normal, and the coloured
   // lights' being on.
   bool (*equation)(Vec3& point, Vec3& normal);
+  // Where the ray from the eye along `d` first meets the surface that lies at the pixel, from
+  // the model's published positions and radii (nullptr: none): its distance along d.
+  bool (*firstHit)(const Vec3& d, double& t);
 };
 
 std::array<int, 2> pixelOf(const Vec3& p, int size) {
@@ -200,6 +244,52 @@ bool ringBond0(Vec3& p, Vec3& n) {
 }
 bool noEquation(Vec3& /*p*/, Vec3& /*n*/) { return false; }
 
+// The nearer root of a t^2 + b t + c = 0, where there is one.
+bool nearer(double a, double b, double c, double& t) {
+  const double discriminant = b * b - 4.0 * a * c;
+  if (discriminant < 0.0) {
+    return false;
+  }
+  t = (-b - std::sqrt(discriminant)) / (2.0 * a);
+  return true;
+}
+bool sphereHit(const Vec3& centre, double radius, const Vec3& d, double& t) {
+  const Vec3 o = support::eye - centre;
+  return nearer(support::dot(d, d), 2.0 * support::dot(o, d), support::dot(o, o) - radius * radius,
+                t);
+}
+bool cylinderHit(const Vec3& a, const Vec3& b, double radius, const Vec3& d, double& t) {
+  const Vec3 axis = support::normalised(b - a);
+  const Vec3 o = support::eye - a;
+  const Vec3 oAcross = o - support::dot(o, axis) * axis;
+  const Vec3 dAcross = d - support::dot(d, axis) * axis;
+  return nearer(support::dot(dAcross, dAcross), 2.0 * support::dot(oAcross, dAcross),
+                support::dot(oAcross, oAcross) - radius * radius, t);
+}
+bool carbon0Hit(const Vec3& d, double& t) {
+  return sphereHit(support::carbonCentre(0), support::carbonRadius, d, t);
+}
+bool carbon2Hit(const Vec3& d, double& t) {
+  return sphereHit(support::carbonCentre(2), support::carbonRadius, d, t);
+}
+bool hydrogen3Hit(const Vec3& d, double& t) {
+  return sphereHit(support::hydrogenCentre(3), support::hydrogenRadius, d, t);
+}
+bool ringBond0Hit(const Vec3& d, double& t) {
+  return cylinderHit(support::carbonCentre(0), support::carbonCentre(1), thickBondRadius, d, t);
+}
+
+// The direction from the eye through the centre of pixel (x, y) of a square window: the
+// camera's side, up and forward vectors, by the perspective's scale on each.
+Vec3 rayThrough(int x, int y, int size) {
+  const Vec3 f = support::normalised(Vec3{0, 0, 0} - support::eye);
+  const Vec3 side = support::normalised(support::cross(f, Vec3{0, 1, 0}));
+  const Vec3 up = support::cross(side, f);
+  const support::Mat4 p = support::perspectiveMatrix(1.0);
+  const double nx = (x + 0.5) / size * 2.0 - 1.0, ny = (y + 0.5) / size * 2.0 - 1.0;
+  return (nx / p[0]) * side + (ny / p[5]) * up + f;
+}
+
 template <bool (*point)(Vec3&, Vec3&)>
 std::array<int, 2> at(int size) {
   Vec3 p, n;
@@ -210,14 +300,26 @@ std::array<int, 2> at(int size) {
 std::array<int, 2> corner(int size) { return {2, size - 3}; }
 
 const PickCase cases[] = {
-    {"background", {}, 300, corner, Expect::background, noEquation},
-    {"carbon0_coloured", {"enter"}, 300, at<carbon0>, Expect::polygon, carbon0},
-    {"carbon2_coloured", {"enter"}, 300, at<carbon2>, Expect::polygon, carbon2},
-    {"hydrogen3_start", {}, 300, at<hydrogen3>, Expect::polygon, hydrogen3},
-    {"ring_bond0_coloured", {"enter"}, 300, at<ringBond0>, Expect::polygon, ringBond0},
-    {"x_axis", {}, 300, onTheXAxis, Expect::segment, noEquation},
-    {"carbon0_coloured_at_3x", {"enter"}, 900, at<carbon0>, Expect::polygon, carbon0},
-    {"carbon0_edge_wireframe_at_3x", {"space"}, 900, onCarbon0sEdge, Expect::edge, noEquation},
+    {"background", {}, 300, corner, Expect::background, noEquation, nullptr},
+    {"carbon0_coloured", {"enter"}, 300, at<carbon0>, Expect::polygon, carbon0, carbon0Hit},
+    {"carbon2_coloured", {"enter"}, 300, at<carbon2>, Expect::polygon, carbon2, carbon2Hit},
+    {"hydrogen3_start", {}, 300, at<hydrogen3>, Expect::polygon, hydrogen3, hydrogen3Hit},
+    {"ring_bond0_coloured",
+     {"enter"},
+     300,
+     at<ringBond0>,
+     Expect::polygon,
+     ringBond0,
+     ringBond0Hit},
+    {"x_axis", {}, 300, onTheXAxis, Expect::segment, noEquation, nullptr},
+    {"carbon0_coloured_at_3x", {"enter"}, 900, at<carbon0>, Expect::polygon, carbon0, carbon0Hit},
+    {"carbon0_edge_wireframe_at_3x",
+     {"space"},
+     900,
+     onCarbon0sEdge,
+     Expect::edge,
+     noEquation,
+     carbon0Hit},
 };
 
 void PrintTo(const PickCase& value, std::ostream* out) { *out << value.name; }
@@ -261,15 +363,16 @@ TEST_P(SubsetPickTest, ExplainsThePixelThatMesaDraws) {
   // each one refused is no nearer than the last one kept.
   double nearest = 1.0;
   for (const Primitive& p : h.primitives) {
-    if (!p.depthTest) {
+    EXPECT_FALSE(p.culled && p.kept) << "a culled " << p.kind << " kept";
+    if (!p.depthTest || p.culled) {
       continue;
     }
     EXPECT_EQ(p.kept, p.depth < nearest) << p.kind << " at depth " << p.depth;
     nearest = p.kept ? p.depth : nearest;
     double sum = 0.0;
-    for (const auto& v : p.vertices) {
-      EXPECT_GE(v[8], 0.0) << "a weight below 0";
-      sum += v[8];
+    for (const Corner& v : p.corners) {
+      EXPECT_GE(v.weight, 0.0) << "a weight below 0";
+      sum += v.weight;
     }
     EXPECT_NEAR(sum, 1.0, 1e-5) << "weights that do not sum to 1";
   }
@@ -277,6 +380,53 @@ TEST_P(SubsetPickTest, ExplainsThePixelThatMesaDraws) {
   EXPECT_NEAR(h.colour[0] * 255.0, drawn.r, mesaTolerance) << "red at " << x << ", " << y;
   EXPECT_NEAR(h.colour[1] * 255.0, drawn.g, mesaTolerance) << "green at " << x << ", " << y;
   EXPECT_NEAR(h.colour[2] * 255.0, drawn.b, mesaTolerance) << "blue at " << x << ", " << y;
+
+  // Each lit corner's terms add up to its colour: the scene's part and every light's share,
+  // clamped.
+  for (const Primitive& p : h.primitives) {
+    std::vector<const Corner*> lit;
+    for (const Corner& v : p.corners) {
+      lit.push_back(&v);
+    }
+    if (p.exact) {
+      lit.push_back(&p.exactPoint);
+    }
+    for (const Corner* v : lit) {
+      if (!v->lit) {
+        continue;
+      }
+      for (int k = 0; k < 3; ++k) {
+        double sum = v->scene[k];
+        for (const auto& share : v->shares) {
+          sum += share[k];
+        }
+        EXPECT_NEAR(sum, v->sum[k], 1e-5) << "the shares miss the sum in channel " << k;
+        EXPECT_NEAR(std::fmin(v->sum[k], 1.0), v->colour[k], 1e-5) << "channel " << k;
+      }
+    }
+  }
+  // The exact point: where the ray from the eye through the pixel's centre meets the surface
+  // that the geometry puts there first, and lit there by the equation. The subset finds it in
+  // single precision through the inverses of the projection and the model-view matrix, some
+  // 1e-5 of the 18 units from the eye, and the model's single-precision turns: under 1e-3. The
+  // equation in double precision against the page's single: a few 1e-7, far under a hundredth
+  // of a step.
+  double t = 0.0;
+  const Vec3 ray = rayThrough(x, y, c.size);
+  if (c.firstHit != nullptr && kept != nullptr) {
+    ASSERT_TRUE(c.firstHit(ray, t)) << "the test's ray misses the surface";
+    ASSERT_TRUE(kept->exact) << "no exact point for the " << kept->surface;
+    const Vec3 hit = support::eye + t * ray;
+    EXPECT_NEAR(support::length(kept->exactPoint.world - hit), 0.0, 1e-3)
+        << "the exact point is not where the ray meets the surface first";
+    const bool colouredLights = c.keys == std::vector<std::string>{"enter"};
+    const Vec3 expected =
+        support::litColour(kept->exactPoint.world, kept->exactPoint.normal, colouredLights);
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(kept->exactPoint.colour[k], expected[k], 0.01 * support::colourStep)
+          << "the exact point's channel " << k;
+    }
+  }
 
   Vec3 point, normal;
   if (c.equation(point, normal)) {

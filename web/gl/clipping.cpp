@@ -118,6 +118,9 @@ bool clipLine(ffgl::Vertex& a, ffgl::Vertex& b) {
 ffgl::DrawState drawState() { return {state.viewport, state.depthTest, state.depthFunc}; }
 
 void emitLine(const Processed& p, const Processed& q) {
+  if (picking()) {
+    pickSegment(p, q);
+  }
   ffgl::Vertex a = p.out, b = q.out;
   if (!clipLine(a, b)) {
     return;
@@ -178,10 +181,14 @@ void emitPolygon(const Processed* vertices, int count) {
   }
   // Counter-clockwise is the front (glFrontFace's initial GL_CCW); an area of zero is not.
   const bool front = twiceArea > 0.0f;
-  if (state.cullFace && !front) {  // glCullFace's initial GL_BACK
+  const bool culled = state.cullFace && !front;  // glCullFace's initial GL_BACK
+  const GLenum mode = front ? state.frontMode : state.backMode;
+  if (picking()) {
+    pickPolygon(vertices, count, culled, mode);
+  }
+  if (culled) {
     return;
   }
-  const GLenum mode = front ? state.frontMode : state.backMode;
   if (sink == nullptr) {
     return;
   }

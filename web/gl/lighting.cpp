@@ -78,25 +78,34 @@ float spotCutoffCosine(const Light& light) {
 // ---- Lighting (section 2.14.1) ---------------------------------------------------------------
 
 // The colour of a vertex at eye position `v` with eye-space normal `n`, lit by every enabled
-// light under the default material and a non-local viewer, one-sided.
-void lightVertex(const float v[4], const float n[3], float colour[4]) {
+// light under the default material and a non-local viewer, one-sided; with `terms`, each term
+// of the sum as well, for an explanation of the colour.
+void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Lighting* terms) {
   float c[3];
   for (int k = 0; k < 3; ++k) {
     c[k] = materialEmission[k] + materialAmbient[k] * state.sceneAmbient[k];
   }
+  if (terms != nullptr) {
+    *terms = ffgl::Lighting{};
+    for (int k = 0; k < 3; ++k) {
+      terms->scene[k] = c[k];
+    }
+  }
   const float vertex[3] = {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
-  for (const Light& light : state.lights) {
+  for (int index = 0; index < lightCount; ++index) {
+    const Light& light = state.lights[index];
     if (!light.enabled) {
       continue;
     }
     // VP: the unit vector from the vertex to the light, or the light's direction when w is 0.
     float toLight[3];
     float attenuation = 1.0f;
+    float distance = 0.0f;
     if (light.position[3] != 0.0f) {
       for (int k = 0; k < 3; ++k) {
         toLight[k] = light.position[k] / light.position[3] - vertex[k];
       }
-      const float distance = std::sqrt(dot3(toLight, toLight));
+      distance = std::sqrt(dot3(toLight, toLight));
       attenuation = 1.0f / (light.constantAttenuation + light.linearAttenuation * distance +
                             light.quadraticAttenuation * distance * distance);
     } else {
@@ -108,16 +117,18 @@ void lightVertex(const float v[4], const float n[3], float colour[4]) {
 
     // Spotlight: nothing outside the cone, (cos of the angle to the axis)^exponent inside.
     float spot = 1.0f;
+    float cosine = 1.0f;
     if (light.spotCutoff != fullCircleCutoff) {
       float axis[3] = {light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]};
       normalise3(axis);
       const float fromLight[3] = {-toLight[0], -toLight[1], -toLight[2]};
-      const float cosine = dot3(fromLight, axis);
+      cosine = dot3(fromLight, axis);
       const float cutoffCosine = spotCutoffCosine(light);
       spot = cosine < cutoffCosine ? 0.0f : std::pow(std::fmax(cosine, 0.0f), light.spotExponent);
     }
 
-    const float diffuse = std::fmax(dot3(n, toLight), 0.0f);
+    const float normalDotLight = dot3(n, toLight);
+    const float diffuse = std::fmax(normalDotLight, 0.0f);
     // Specular: the half vector with a viewer at infinity along +z, and only where the light
     // reaches the front of the surface.
     float specular = 0.0f;
@@ -126,17 +137,43 @@ void lightVertex(const float v[4], const float n[3], float colour[4]) {
       normalise3(half);
       specular = std::pow(std::fmax(dot3(n, half), 0.0f), materialShininess);
     }
+    float share[3];
     for (int k = 0; k < 3; ++k) {
-      c[k] +=
+      share[k] =
           attenuation * spot *
           (materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
            specular * materialSpecular[k] * light.specular[k]);
+      c[k] += share[k];
+    }
+    if (terms != nullptr) {
+      ffgl::LightTerm& t = terms->lights[terms->count++];
+      t.light = index;
+      t.positional = light.position[3] != 0.0f;
+      t.spotlight = light.spotCutoff != fullCircleCutoff;
+      for (int k = 0; k < 3; ++k) {
+        t.toLight[k] = toLight[k];
+        t.share[k] = share[k];
+      }
+      t.normalDotLight = normalDotLight;
+      t.distance = distance;
+      t.attenuation = attenuation;
+      t.spotCosine = cosine;
+      t.spotCutoffCosine = t.spotlight ? spotCutoffCosine(light) : -1.0f;
+      t.spot = spot;
     }
   }
   for (int k = 0; k < 3; ++k) {
     colour[k] = clamp01(c[k]);
   }
   colour[3] = clamp01(materialDiffuse[3]);
+  if (terms != nullptr) {
+    for (int k = 0; k < 3; ++k) {
+      terms->sum[k] = c[k];
+    }
+    for (int k = 0; k < 4; ++k) {
+      terms->colour[k] = colour[k];
+    }
+  }
 }
 
 // Per-vertex work: eye and clip coordinates, and the colour, lit or current.
@@ -146,9 +183,8 @@ Processed processVertex(float x, float y, float z) {
   transformPoint(state.modelview.top(), object, p.eye);
   transformPoint(state.projection.top(), p.eye, p.out.clip);
   if (state.lighting) {
-    float n[3];
-    transformNormal(state.normal, n);
-    lightVertex(p.eye, n, p.out.colour);
+    transformNormal(state.normal, p.normal);
+    lightVertex(p.eye, p.normal, p.out.colour);
   } else {
     for (int k = 0; k < 4; ++k) {
       p.out.colour[k] = clamp01(state.colour[k]);

@@ -76,6 +76,8 @@ void startMesh(Mesh& mesh) {
   mesh.strips.clear();
   mesh.edges.clear();
   mesh.edgeCorners.clear();
+  mesh.surface = MeshSurface::none;
+  mesh.radius = mesh.height = 0.0f;
 }
 
 void meshStrip(Mesh& mesh, GLenum mode) {
@@ -124,6 +126,9 @@ void drawMesh(const Mesh& mesh) {
     }
     return;
   }
+  if (subset::picking()) {
+    subset::pickMeshBegins(mesh);
+  }
   std::size_t vertex = 0;
   for (const Mesh::Strip& strip : mesh.strips) {
     ffglBegin(strip.mode);
@@ -134,6 +139,9 @@ void drawMesh(const Mesh& mesh) {
       ffglVertex3f(v[0], v[1], v[2]);
     }
     ffglEnd();
+  }
+  if (subset::picking()) {
+    subset::pickMeshEnds();
   }
 }
 

@@ -13,6 +13,10 @@
 
 namespace ffgl {
 
+// The true surface that a mesh stands for, in its own coordinates: a sphere about the origin,
+// or a cylinder about the z axis from z = 0 to its height.
+enum class MeshSurface { none, sphere, cylinder };
+
 struct Mesh {
   // The sink's name for these vertices: new each time a mesh is recorded, never 0.
   int id = 0;
@@ -32,6 +36,8 @@ struct Mesh {
   // For each edge, its polygon's corners, x, y and z each, a triangle's last twice: what the
   // CPU path would cull it by, for the comparison.
   std::vector<float> edgeCorners;
+  MeshSurface surface = MeshSurface::none;
+  float radius = 0.0f, height = 0.0f;
   // The box that holds every vertex, corner to corner.
   float low[3] = {0, 0, 0}, high[3] = {0, 0, 0};
 };

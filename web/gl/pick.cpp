@@ -1,12 +1,16 @@
-// One pixel's history (pick.h): each primitive that the CPU path hands on, tested against the
-// pixel's centre by OpenGL's rasterization rules, and its depth tested against what the frame
-// has left at that pixel so far.
+// One pixel's history (pick.h): each primitive that the CPU path makes, tested against the
+// pixel's centre by OpenGL's rasterization rules, before clipping, which inside the window
+// changes no fragment, so that a polygon keeps its own corners; then culled or not, and its
+// depth tested against what the frame has left at that pixel so far.
 //
 // Section numbers are those of the OpenGL 1.5 specification.
 #include "pick.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
+#include <utility>
 
 #include "subset.h"
 
@@ -14,15 +18,117 @@ namespace ffgl {
 
 namespace {
 
+using subset::Matrix;
+using subset::Processed;
+using subset::state;
+
+bool active = false;
 PickedPixel picked{};
 float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far leaves it
 const Sink* sinkBefore = nullptr;
+Matrix camera = subset::identity;  // as gluLookAt last left the model-view matrix
+Matrix cameraInverse = subset::identity;
+
+// The mesh being drawn, its place in the frame, and where the pixel's ray meets its surface.
+const Mesh* mesh = nullptr;
+int meshIndex = -1;
+bool meshExact = false;
+PickedVertex meshExactPoint{};
 
 // The pixel's centre, where a fragment's colour and depth are sampled.
 constexpr float pixelCentre = 0.5f;
 
 float centreX() { return static_cast<float>(picked.x) + pixelCentre; }
 float centreY() { return static_cast<float>(picked.y) + pixelCentre; }
+
+// ---- Matrices ----------------------------------------------------------------------------
+
+// The inverse by Gauss-Jordan elimination with partial pivoting, in double precision: false
+// for a singular matrix.
+bool invert(const Matrix& m, Matrix& inverse) {
+  double a[4][8];
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      a[row][column] = m.m[column * 4 + row];
+      a[row][column + 4] = row == column ? 1.0 : 0.0;
+    }
+  }
+  for (int column = 0; column < 4; ++column) {
+    int pivot = column;
+    for (int row = column + 1; row < 4; ++row) {
+      pivot = std::fabs(a[row][column]) > std::fabs(a[pivot][column]) ? row : pivot;
+    }
+    if (a[pivot][column] == 0.0) {
+      return false;
+    }
+    for (int k = 0; k < 8; ++k) {
+      std::swap(a[column][k], a[pivot][k]);
+    }
+    const double p = a[column][column];
+    std::transform(std::begin(a[column]), std::end(a[column]), std::begin(a[column]),
+                   [p](double x) { return x / p; });
+    for (int row = 0; row < 4; ++row) {
+      if (row == column) {
+        continue;
+      }
+      const double f = a[row][column];
+      for (int k = 0; k < 8; ++k) {
+        a[row][k] -= f * a[column][k];
+      }
+    }
+  }
+  for (int row = 0; row < 4; ++row) {
+    for (int column = 0; column < 4; ++column) {
+      inverse.m[column * 4 + row] = static_cast<float>(a[row][column + 4]);
+    }
+  }
+  return true;
+}
+
+// ---- The corners -------------------------------------------------------------------------
+
+// A point and its normal carried from eye coordinates back into the world's, before the
+// camera. A normal goes the other way from a point: by the camera itself, as a row vector.
+void toWorld(PickedVertex& v) {
+  float world[4];
+  subset::transformPoint(cameraInverse, v.eye, world);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float* column = &camera.m[k * 4];
+    v.world[k] = world[k] / world[3];
+    v.worldNormal[k] = v.normal[0] * column[0] + v.normal[1] * column[1] + v.normal[2] * column[2];
+  }
+  // A direction, as a point at infinity.
+  for (int i = 0; i < v.lighting.count; ++i) {
+    LightTerm& t = v.lighting.lights[i];
+    const float direction[4] = {t.toLight[0], t.toLight[1], t.toLight[2], 0.0f};
+    float inWorld[4];
+    subset::transformPoint(cameraInverse, direction, inWorld);
+    for (int k = 0; k < 3; ++k) {
+      t.worldToLight[k] = inWorld[k];
+    }
+  }
+}
+
+PickedVertex corner(const Processed& p) {
+  PickedVertex v{};
+  for (int k = 0; k < 4; ++k) {
+    v.eye[k] = p.eye[k];
+  }
+  for (int k = 0; k < 3; ++k) {
+    v.normal[k] = p.normal[k];
+  }
+  v.out = p.out;
+  subset::toWindow(v.out);
+  v.lit = state.lighting;
+  if (v.lit) {
+    float colour[4];
+    subset::lightVertex(p.eye, p.normal, colour, &v.lighting);
+  }
+  toWorld(v);
+  return v;
+}
+
+// ---- Coverage, depth and weights ---------------------------------------------------------
 
 bool depthPasses(float depth, GLenum func) {
   switch (func) {
@@ -45,45 +151,44 @@ bool depthPasses(float depth, GLenum func) {
   }
 }
 
-// The depth test (section 4.1.5) at the pixel: with the test off, every fragment passes and
-// the depth buffer is left as it is.
-void test(PickedPrimitive& p, const DrawState& state) {
+// Culling, then the depth test (section 4.1.5) at the pixel: with the test off, every fragment
+// passes and the depth buffer is left as it is.
+void test(PickedPrimitive& p) {
   p.depthTest = state.depthTest;
-  p.kept = !state.depthTest || depthPasses(p.depth, state.depthFunc);
+  p.kept = !p.culled && (!state.depthTest || depthPasses(p.depth, state.depthFunc));
   if (p.kept && state.depthTest) {
     pixelDepth = p.depth;
   }
 }
 
-// Weights along the vertices by the window's own (`window`), made perspective-correct by each
-// vertex's clip w (section 3.5.1's, and 3.4.1's for a line), and the colour they give.
-void finish(PickedPrimitive& p, const float* window) {
+// Weights along the corners by the window's own (`window`), made perspective-correct by each
+// corner's clip w (section 3.5.1's, and 3.4.1's for a line), and the colour they give.
+void weigh(PickedPrimitive& p, const float* window) {
   float sum = 0.0f;
   for (int i = 0; i < p.count; ++i) {
-    p.weights[i] = window[i] / p.vertices[i].clip[3];
+    p.weights[i] = window[i] / p.vertices[i].out.clip[3];
     sum += p.weights[i];
   }
-  for (int k = 0; k < 4; ++k) {
-    p.colour[k] = 0.0f;
-  }
+  std::fill(std::begin(p.colour), std::end(p.colour), 0.0f);
   for (int i = 0; i < p.count; ++i) {
     p.weights[i] = sum != 0.0f ? p.weights[i] / sum : 0.0f;
     for (int k = 0; k < 4; ++k) {
-      p.colour[k] += p.weights[i] * p.vertices[i].colour[k];
+      p.colour[k] += p.weights[i] * p.vertices[i].out.colour[k];
     }
   }
 }
 
-void onClear(GLbitfield mask, const float colour[4], const DrawState& /*state*/) {
-  if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
-    picked.history.clear();
-    for (int k = 0; k < 4; ++k) {
-      picked.clearColour[k] = colour[k];
-    }
+PickedPrimitive begun(PickedKind kind, bool culled) {
+  PickedPrimitive p{};
+  p.kind = kind;
+  p.culled = culled;
+  p.mesh = mesh != nullptr ? meshIndex : -1;
+  p.surface = mesh != nullptr ? mesh->surface : MeshSurface::none;
+  p.exact = mesh != nullptr && meshExact;
+  if (p.exact) {
+    p.exactPoint = meshExactPoint;
   }
-  if ((mask & GL_DEPTH_BUFFER_BIT) != 0) {
-    pixelDepth = 1.0f;
-  }
+  return p;
 }
 
 // Twice the signed area of the window triangle (a, b, c).
@@ -91,57 +196,16 @@ float twiceArea(const float* a, const float* b, const float* c) {
   return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
 }
 
-// A polygon samples its fragments at the pixels' centres (section 3.5.1). It is convex, as
-// clipping leaves it, and is taken as the fan of triangles from its first vertex, as WebGL is
-// given it; the triangle that holds the centre gives the weights, which are its barycentric
-// coordinates. A centre on an edge counts as inside: a rasterizer's tie rule gives it to one
-// of the two polygons that share the edge, and the history lists both.
-void onPolygon(const Vertex* vertices, int count, const DrawState& state) {
-  if (count < 3 || count > maxPickedVertices) {
-    return;
-  }
-  const float centre[2] = {centreX(), centreY()};
-  const float* first = vertices[0].window;
-  for (int i = 1; i + 1 < count; ++i) {
-    const float* b = vertices[i].window;
-    const float* c = vertices[i + 1].window;
-    const float whole = twiceArea(first, b, c);
-    if (whole == 0.0f) {
-      continue;
-    }
-    // Each corner's share: the area of the triangle the centre makes with the other two.
-    const float share[3] = {twiceArea(centre, b, c) / whole, twiceArea(first, centre, c) / whole,
-                            twiceArea(first, b, centre) / whole};
-    if (share[0] < 0.0f || share[1] < 0.0f || share[2] < 0.0f) {
-      continue;
-    }
-    PickedPrimitive p{};
-    p.kind = PickedKind::polygon;
-    p.count = count;
-    float window[maxPickedVertices] = {};
-    for (int k = 0; k < count; ++k) {
-      p.vertices[k] = vertices[k];
-    }
-    window[0] = share[0];
-    window[i] = share[1];
-    window[i + 1] = share[2];
-    // Depth is interpolated in the window, without the perspective's correction.
-    p.depth = share[0] * first[2] + share[1] * b[2] + share[2] * c[2];
-    finish(p, window);
-    test(p, state);
-    picked.history.push_back(p);
-    return;
-  }
-}
-
 // A line makes a fragment at each pixel whose diamond, |x - cx| + |y - cy| < 1/2 about its
 // centre, the segment leaves: one that it enters or crosses, unless it ends inside (section
 // 3.4.1's diamond-exit rule). Its colour and depth are those of the point on the segment
 // nearest the centre, by equation 3.1.
-void onLine(const Vertex& from, const Vertex& to, LineKind kind, const DrawState& state) {
+void pickLine(const PickedVertex& from, const PickedVertex& to, PickedKind kind, bool culled) {
   const float cx = centreX(), cy = centreY();
-  const float ax = from.window[0] - cx, ay = from.window[1] - cy;
-  const float dx = to.window[0] - from.window[0], dy = to.window[1] - from.window[1];
+  const float* a = from.out.window;
+  const float* b = to.out.window;
+  const float ax = a[0] - cx, ay = a[1] - cy;
+  const float dx = b[0] - a[0], dy = b[1] - a[1];
   // The segment a + t d, 0 <= t <= 1, against the diamond's four sides: s1 x + s2 y < 1/2.
   constexpr float halfDiagonal = 0.5f;
   float enter = 0.0f, leave = 1.0f;
@@ -163,43 +227,180 @@ void onLine(const Vertex& from, const Vertex& to, LineKind kind, const DrawState
   if (!(enter < leave)) {
     return;  // it misses the diamond, or only touches its outline
   }
-  if (std::fabs(to.window[0] - cx) + std::fabs(to.window[1] - cy) < halfDiagonal) {
+  if (std::fabs(b[0] - cx) + std::fabs(b[1] - cy) < halfDiagonal) {
     return;  // it ends inside the diamond, and so does not leave it
   }
   const float length2 = dx * dx + dy * dy;
   const float t = length2 > 0.0f ? -(ax * dx + ay * dy) / length2 : 0.0f;
-  PickedPrimitive p{};
-  p.kind = kind == LineKind::segment ? PickedKind::segment : PickedKind::polygonEdge;
+  PickedPrimitive p = begun(kind, culled);
   p.count = 2;
   p.vertices[0] = from;
   p.vertices[1] = to;
   const float along = std::fmin(std::fmax(t, 0.0f), 1.0f);
   const float window[2] = {1.0f - along, along};
-  p.depth = window[0] * from.window[2] + window[1] * to.window[2];
-  finish(p, window);
-  test(p, state);
+  p.depth = window[0] * a[2] + window[1] * b[2];
+  weigh(p, window);
+  test(p);
   picked.history.push_back(p);
 }
 
+// A polygon samples its fragments at the pixels' centres (section 3.5.1). It is convex and is
+// taken as the fan of triangles from its first corner, as it is filled; the triangle that holds
+// the centre gives the weights, its barycentric coordinates. A centre on an edge counts as
+// inside: a rasterizer's tie rule gives it to one of the two polygons that share the edge, and
+// the history lists both.
+void pickFilled(const PickedVertex* corners, int count, bool culled) {
+  const float centre[2] = {centreX(), centreY()};
+  const float* first = corners[0].out.window;
+  for (int i = 1; i + 1 < count; ++i) {
+    const float* b = corners[i].out.window;
+    const float* c = corners[i + 1].out.window;
+    const float whole = twiceArea(first, b, c);
+    if (whole == 0.0f) {
+      continue;
+    }
+    // Each corner's share: the area of the triangle the centre makes with the other two.
+    const float share[3] = {twiceArea(centre, b, c) / whole, twiceArea(first, centre, c) / whole,
+                            twiceArea(first, b, centre) / whole};
+    if (share[0] < 0.0f || share[1] < 0.0f || share[2] < 0.0f) {
+      continue;
+    }
+    PickedPrimitive p = begun(PickedKind::polygon, culled);
+    p.count = count;
+    float window[maxPickedVertices] = {};
+    for (int k = 0; k < count; ++k) {
+      p.vertices[k] = corners[k];
+    }
+    window[0] = share[0];
+    window[i] = share[1];
+    window[i + 1] = share[2];
+    // Depth is interpolated in the window, without the perspective's correction.
+    p.depth = share[0] * first[2] + share[1] * b[2] + share[2] * c[2];
+    weigh(p, window);
+    test(p);
+    picked.history.push_back(p);
+    return;
+  }
+}
+
+// ---- The ray through the pixel's centre and a mesh's true surface --------------------------
+
+// The nearest t >= 0 at which o + t d meets the quadric a t^2 + b t + c = 0, where it does.
+bool nearestRoot(double a, double b, double c, double& t) {
+  const double discriminant = b * b - 4.0 * a * c;
+  if (a == 0.0 || discriminant < 0.0) {
+    return false;
+  }
+  t = (-b - std::sqrt(discriminant)) / (2.0 * a);
+  return t >= 0.0;
+}
+
+// Where the ray from the eye through the pixel's centre meets the mesh's surface first, under
+// the model-view matrix as it is: found in the mesh's own coordinates, then carried to the eye's
+// and lit as a vertex there would be.
+bool exactPoint(const Mesh& m, PickedVertex& v) {
+  Matrix inverseProjection = subset::identity, inverseModelview = subset::identity;
+  if (m.surface == MeshSurface::none || !invert(state.projection.top(), inverseProjection) ||
+      !invert(state.modelview.top(), inverseModelview)) {
+    return false;
+  }
+  const ffgl::Viewport& viewport = state.viewport;
+  const float ndc[2] = {
+      (centreX() - static_cast<float>(viewport.x)) / static_cast<float>(viewport.width) * 2.0f -
+          1.0f,
+      (centreY() - static_cast<float>(viewport.y)) / static_cast<float>(viewport.height) * 2.0f -
+          1.0f};
+  // The ray from the near plane to the far one, in the mesh's coordinates.
+  double ends[2][3];
+  for (int e = 0; e < 2; ++e) {
+    const float clip[4] = {ndc[0], ndc[1], e == 0 ? -1.0f : 1.0f, 1.0f};
+    float eye[4], object[4];
+    subset::transformPoint(inverseProjection, clip, eye);
+    subset::transformPoint(inverseModelview, eye, object);
+    for (int k = 0; k < 3; ++k) {
+      ends[e][k] = static_cast<double>(object[k]) / object[3];
+    }
+  }
+  const double* o = ends[0];
+  const double d[3] = {ends[1][0] - o[0], ends[1][1] - o[1], ends[1][2] - o[2]};
+  const double r = m.radius;
+  double t = 0.0;
+  double normal[3] = {0.0, 0.0, 0.0};
+  if (m.surface == MeshSurface::sphere) {
+    if (!nearestRoot(d[0] * d[0] + d[1] * d[1] + d[2] * d[2],
+                     2.0 * (o[0] * d[0] + o[1] * d[1] + o[2] * d[2]),
+                     o[0] * o[0] + o[1] * o[1] + o[2] * o[2] - r * r, t)) {
+      return false;
+    }
+    for (int k = 0; k < 3; ++k) {
+      normal[k] = (o[k] + t * d[k]) / r;
+    }
+  } else {
+    // The tube's outside alone: where the ray enters it through an open end, its first meeting
+    // is with the inside, a back face, which culling takes.
+    if (!nearestRoot(d[0] * d[0] + d[1] * d[1], 2.0 * (o[0] * d[0] + o[1] * d[1]),
+                     o[0] * o[0] + o[1] * o[1] - r * r, t)) {
+      return false;
+    }
+    const double z = o[2] + t * d[2];
+    if (z < 0.0 || z > m.height) {
+      return false;
+    }
+    normal[0] = (o[0] + t * d[0]) / r;
+    normal[1] = (o[1] + t * d[1]) / r;
+  }
+  const float object[4] = {static_cast<float>(o[0] + t * d[0]), static_cast<float>(o[1] + t * d[1]),
+                           static_cast<float>(o[2] + t * d[2]), 1.0f};
+  const float objectNormal[3] = {static_cast<float>(normal[0]), static_cast<float>(normal[1]),
+                                 static_cast<float>(normal[2])};
+  Processed p{};
+  subset::transformPoint(state.modelview.top(), object, p.eye);
+  subset::transformPoint(state.projection.top(), p.eye, p.out.clip);
+  subset::transformNormal(objectNormal, p.normal);
+  if (state.lighting) {
+    subset::lightVertex(p.eye, p.normal, p.out.colour);
+  }
+  v = corner(p);
+  return true;
+}
+
+// ---- The sink: clears and bitmaps; polygons and lines come before clipping, above ----------
+
+void onClear(GLbitfield mask, const float colour[4], const DrawState& /*state*/) {
+  if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
+    picked.history.clear();
+    meshIndex = -1;
+    for (int k = 0; k < 4; ++k) {
+      picked.clearColour[k] = colour[k];
+    }
+  }
+  if ((mask & GL_DEPTH_BUFFER_BIT) != 0) {
+    pixelDepth = 1.0f;
+  }
+}
+
+void onPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*state*/) {}
+void onLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
+            const DrawState& /*state*/) {}
+
 // A bitmap's fragments are at their pixels' centres already.
 void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* fragments, int count,
-              const DrawState& state) {
+              const DrawState& /*state*/) {
   for (int i = 0; i < count; ++i) {
     const Vertex& f = fragments[i];
     if (static_cast<int>(std::floor(f.window[0])) != picked.x ||
         static_cast<int>(std::floor(f.window[1])) != picked.y) {
       continue;
     }
-    PickedPrimitive p{};
-    p.kind = PickedKind::bitmap;
+    PickedPrimitive p = begun(PickedKind::bitmap, false);
     p.count = 1;
-    p.vertices[0] = f;
+    p.vertices[0].out = f;
     p.weights[0] = 1.0f;
     p.depth = f.window[2];
     for (int k = 0; k < 4; ++k) {
       p.colour[k] = f.colour[k];
     }
-    test(p, state);
+    test(p);
     picked.history.push_back(p);
   }
 }
@@ -209,7 +410,67 @@ void onFlush() {}
 // No lit triangles and no shader: every polygon takes the CPU path.
 const Sink pickSink = {onClear, onPolygon, onLine, onBitmap, onFlush, nullptr, nullptr};
 
+// Whether a primitive's window box, grown by the half pixel of a line's diamond, holds the
+// pixel's centre: only those are lit term by term and tested. One that reaches behind the eye
+// is left out, as its window coordinates mean nothing (see clipping.cpp).
+bool mayCover(const Processed* vertices, int count) {
+  constexpr float margin = 0.5f;
+  float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
+  for (int i = 0; i < count; ++i) {
+    if (vertices[i].out.clip[3] <= 0.0f) {
+      return false;
+    }
+    Vertex v = vertices[i].out;
+    subset::toWindow(v);
+    for (int k = 0; k < 2; ++k) {
+      low[k] = i == 0 ? v.window[k] : std::fmin(low[k], v.window[k]);
+      high[k] = i == 0 ? v.window[k] : std::fmax(high[k], v.window[k]);
+    }
+  }
+  return centreX() >= low[0] - margin && centreX() <= high[0] + margin &&
+         centreY() >= low[1] - margin && centreY() <= high[1] + margin;
+}
+
 }  // namespace
+
+namespace subset {
+
+bool picking() { return active; }
+
+void pickMeshBegins(const Mesh& m) {
+  mesh = &m;
+  ++meshIndex;
+  meshExact = exactPoint(m, meshExactPoint);
+}
+
+void pickMeshEnds() { mesh = nullptr; }
+
+void pickPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
+  if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
+    return;
+  }
+  PickedVertex corners[maxPickedVertices];
+  for (int i = 0; i < count; ++i) {
+    corners[i] = corner(vertices[i]);
+  }
+  if (mode == GL_LINE) {
+    for (int i = 0; i < count; ++i) {
+      pickLine(corners[i], corners[(i + 1) % count], PickedKind::polygonEdge, culled);
+    }
+  } else {
+    pickFilled(corners, count, culled);
+  }
+}
+
+void pickSegment(const Processed& from, const Processed& to) {
+  const Processed ends[2] = {from, to};
+  if (!mayCover(ends, 2)) {
+    return;
+  }
+  pickLine(corner(from), corner(to), PickedKind::segment, false);
+}
+
+}  // namespace subset
 
 const float* PickedPixel::colour() const {
   const auto last = std::find_if(history.rbegin(), history.rend(),
@@ -221,15 +482,30 @@ void startPick(int x, int y) {
   picked = PickedPixel{};
   picked.x = x;
   picked.y = y;
+  picked.cameraNoted = false;
   pixelDepth = 1.0f;
+  meshIndex = -1;
+  mesh = nullptr;
   sinkBefore = subset::sink;
   setSink(&pickSink);
+  active = true;
 }
 
 const PickedPixel& endPick() {
+  active = false;
   setSink(sinkBefore);
   sinkBefore = nullptr;
   return picked;
+}
+
+void noteCamera() {
+  camera = state.modelview.top();
+  if (!invert(camera, cameraInverse)) {
+    cameraInverse = subset::identity;
+  }
+  if (active) {
+    picked.cameraNoted = true;
+  }
 }
 
 }  // namespace ffgl

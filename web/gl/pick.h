@@ -1,48 +1,102 @@
 // One pixel's history: every primitive of a frame that covered the pixel's centre, in the order
-// drawn, as the subset's CPU path made it, with its depth there, whether the depth test kept
-// it, and the colour that its vertices' colours give there. The last one kept is the pixel.
+// drawn, as the subset's CPU path made it, with its depth there, whether culling or the depth
+// test took it, and the colour that its vertices' colours give there. The last one kept is the
+// pixel. For a lit surface, each corner's colour comes term by term, and so does the colour of
+// the exact point of the true sphere or cylinder under the pixel's centre.
 //
-// A pick is a sink (sink.h) that rasterizes nothing: the frame is drawn again into it, and each
-// primitive is tested against the one pixel alone. It lights nothing itself, so that every
-// polygon takes the CPU path, the one that the comparison with Mesa holds to Mesa's.
+// A pick draws nothing: the frame is drawn again with the pick on, and each primitive is tested
+// against the one pixel alone. The pick lights nothing on a sink's behalf, so every polygon
+// takes the CPU path, the one that the comparison with Mesa holds to Mesa's.
 #pragma once
 
 #include <vector>
 
+#include "mesh.h"
 #include "sink.h"
 
 namespace ffgl {
 
+// One light's part in a colour (section 2.14.1), term by term.
+struct LightTerm {
+  int light;               // GL_LIGHT0 + light
+  bool positional;         // a distance, and attenuation by it
+  bool spotlight;          // a cut-off under 180 degrees
+  float toLight[3];        // L, the unit vector to the light, in eye coordinates
+  float worldToLight[3];   // the same in the world's, where a pick gives it (else 0)
+  float normalDotLight;    // N.L, before the max with 0
+  float distance;          // to a positional light
+  float attenuation;       // 1 for a directional light
+  float spotCosine;        // cosine of the angle between -L and the spot's axis
+  float spotCutoffCosine;  // the cut-off's cosine, which that is compared with
+  float spot;              // the spot's factor: 0 outside the cone
+  float share[3];          // attenuation . spot . (ambient + N.L diffuse + specular), red to blue
+};
+
+constexpr int maxLights = 8;
+
+struct Lighting {
+  float scene[3];  // the material's emission and its ambient under the light model's
+  LightTerm lights[maxLights];
+  int count;     // the lights that were on, in the order of their numbers
+  float sum[3];  // before the clamp
+  float colour[4];
+};
+
+// A corner of a primitive as the CPU path processed it.
+struct PickedVertex {
+  float eye[4];          // eye coordinates
+  float world[3];        // the same point before the camera: see noteCamera
+  float normal[3];       // in eye coordinates, where it was lit
+  float worldNormal[3];  // and before the camera
+  Vertex out;            // clip and window position, and the colour
+  bool lit;              // whether lighting made the colour
+  Lighting lighting;     // how, where it did
+};
+
 enum class PickedKind { polygon, polygonEdge, segment, bitmap };
 
-// A polygon as clipping leaves it has at most one vertex more than its own four per plane.
+// A polygon with more corners than a quad's is taken as a fan, as it is filled.
 constexpr int maxPickedVertices = 10;
 
 struct PickedPrimitive {
   PickedKind kind;
-  Vertex vertices[maxPickedVertices];  // a polygon's, a line's two, or a bitmap's fragment
+  // A polygon's corners, an edge's or a segment's two ends, or a bitmap's fragment.
+  PickedVertex vertices[maxPickedVertices];
   int count;
-  // Each vertex's part in the pixel's centre, perspective-correct, as colours are interpolated:
-  // within the triangle of the polygon's fan from its first vertex that holds the centre, or
+  // Each corner's part in the pixel's centre, perspective-correct, as colours are interpolated:
+  // within the triangle of the polygon's fan from its first corner that holds the centre, or
   // along the line. They sum to 1.
   float weights[maxPickedVertices];
   float depth;      // at the centre, in window coordinates: interpolated in the window, unweighted
+  bool culled;      // a polygon, or an edge of one, that faced away and was culled
   bool depthTest;   // whether the depth test was on
-  bool kept;        // it passed the depth test, or the test was off
-  float colour[4];  // the vertices' colours by the weights
+  bool kept;        // it passed culling and the depth test
+  float colour[4];  // the corners' colours by the weights
+  // The recorded mesh it is part of: its place among the frame's meshes from 0, or -1.
+  int mesh;
+  MeshSurface surface;
+  // Where the ray from the eye through the pixel's centre meets the mesh's true surface first
+  // (`exact`): the point and its normal, and its colour by the equation.
+  bool exact;
+  PickedVertex exactPoint;
 };
 
 struct PickedPixel {
   int x, y;  // the pixel, counted from the window's lower left corner
   float clearColour[4];
   std::vector<PickedPrimitive> history;
+  bool cameraNoted;  // whether world coordinates are the camera's world; else they are eye's
   // The pixel's colour: the last primitive kept, or the clear colour where none was.
   const float* colour() const;
 };
 
-// Installs the pick's sink in place of the one installed, for pixel (x, y): a clear of the
-// colour buffer starts its history afresh. endPick puts the sink before it back.
+// Puts the pick on for pixel (x, y): from now on nothing is drawn, and a clear of the colour
+// buffer starts the pixel's history afresh. endPick puts the drawing back as it was.
 void startPick(int x, int y);
 const PickedPixel& endPick();
+
+// The camera: the model-view matrix as it is now, which gluLookAt has just made. World
+// coordinates are those before it.
+void noteCamera();
 
 }  // namespace ffgl

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "mesh.h"
+#include "pick.h"
 #include "sink.h"
 #include "web_gl.h"
 
@@ -59,6 +60,7 @@ struct Stack {
 // A vertex as it leaves per-vertex processing.
 struct Processed {
   float eye[4];
+  float normal[3];  // in eye coordinates, as the lighting took it: none where it is off
   ffgl::Vertex out;
 };
 
@@ -119,7 +121,8 @@ void transformNormal(const float in[3], float out[3]);
 // The same without the normalisation, as a product with the inverse rather than a division of
 // the adjugate's: what the sink that lights gets, to normalise itself.
 void transformNormalByInverse(const float in[3], float out[3]);
-void lightVertex(const float v[4], const float n[3], float colour[4]);
+void lightVertex(const float v[4], const float n[3], float colour[4],
+                 ffgl::Lighting* terms = nullptr);
 Processed processVertex(float x, float y, float z);
 // The spot's cut-off as the cosine that the cone test compares with.
 float spotCutoffCosine(const Light& light);
@@ -134,6 +137,18 @@ ffgl::DrawState drawState();
 float twiceWindowArea(const ffgl::Vertex* v, int n);
 void emitLine(const Processed& p, const Processed& q);
 void emitPolygon(const Processed* vertices, int count);
+
+// ---- A pick of one pixel (pick.cpp) ----------------------------------------------------------
+
+// Whether a pick is on (ffgl::startPick): the primitives below go to it as well as to the sink.
+bool picking();
+// The recorded mesh whose calls come until pickMeshEnds, under the model-view matrix as it is.
+void pickMeshBegins(const ffgl::Mesh& mesh);
+void pickMeshEnds();
+// A polygon as it comes, before clipping, with whether culling takes it; in line mode, the
+// edges of it that a front face draws.
+void pickPolygon(const Processed* vertices, int count, bool culled, GLenum mode);
+void pickSegment(const Processed& from, const Processed& to);
 
 // ---- Polygons that the sink lights (shader.cpp) ----------------------------------------------
 

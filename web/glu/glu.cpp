@@ -7,6 +7,7 @@
 #include <new>
 
 #include "gl/mesh.h"
+#include "gl/pick.h"
 #include "web_gl.h"
 
 struct GLUquadric {
@@ -79,6 +80,9 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
                          0,       0,     0,           1};
   glMultMatrixf(m);
   glTranslated(-eyeX, -eyeY, -eyeZ);
+  // What it leaves is the camera, which carries world coordinates into the eye's: an explanation
+  // of a pixel gives its points in the world.
+  ffgl::noteCamera();
 }
 
 GLUquadric* gluNewQuadric() { return new (std::nothrow) GLUquadric{GLU_FILL}; }
@@ -115,6 +119,12 @@ constexpr int cacheSize = 240;  // GLU's own limit on the slices
 void buildCylinder(ffgl::Mesh& mesh, GLdouble base, GLdouble top, GLdouble height, GLint slices,
                    GLint stacks) {
   ffgl::startMesh(mesh);
+  // A cone or a truncated one stands for no surface that an explanation knows.
+  if (base == top) {
+    mesh.surface = ffgl::MeshSurface::cylinder;
+    mesh.radius = static_cast<float>(base);
+    mesh.height = static_cast<float>(height);
+  }
   const auto deltaRadius = static_cast<float>(base - top);
   const auto length = static_cast<float>(std::sqrt(deltaRadius * deltaRadius + height * height));
   const float zNormal = deltaRadius / length;

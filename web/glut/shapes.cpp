@@ -63,6 +63,8 @@ void buildMesh(SphereMesh& mesh, double radius, int slices, int stacks) {
   mesh.slices = slices;
   mesh.stacks = stacks;
   ffgl::startMesh(mesh.mesh);
+  mesh.mesh.surface = ffgl::MeshSurface::sphere;
+  mesh.mesh.radius = static_cast<float>(radius);
   if (slices <= 0) {
     // Negative slices: each stack's strip has no vertices.
     for (int i = 0; i < stacks; ++i) {

@@ -20,9 +20,17 @@
 // lower left (gl/pick.h), and OUTPUT holds that pixel's history instead, a primitive a line and
 // then the pixel:
 //
-//   H kind n depth test kept r g b a    kind: polygon, edge, segment or bitmap; test, kept: 0 or 1
-//   V x y z w r g b a weight            each of its n vertices: clip position, colour, weight
-//   C r g b a                           the pixel's colour
+//   H kind n depth test culled kept r g b a mesh surface
+//                     kind: polygon, edge, segment or bitmap; test, culled, kept: 0 or 1; mesh:
+//                     its place among the frame's meshes, or -1; surface: sphere, cylinder, none
+//   V x y z w r g b a weight wx wy wz nx ny nz
+//                     each of its n corners: clip position, colour, weight, then the point and
+//                     its normal in the world
+//   S r g b  r g b    where it was lit: the scene's part, and the sum before the clamp
+//   T light lx ly lz n.l distance attenuation spot-cosine spot r g b
+//                     and each light's: L in the world, N.L, ..., its share
+//   E ...             as V, the exact point of the mesh's surface under the pixel's centre
+//   C r g b a         the pixel's colour
 // KEY is a character (o, O, x), or one of enter, escape, space, up, down, left, right, pageup,
 // pagedown, f1, home.
 #include <cstdio>
@@ -142,20 +150,52 @@ const char* kindName(ffgl::PickedKind kind) {
   }
 }
 
+const char* surfaceName(ffgl::MeshSurface surface) {
+  return surface == ffgl::MeshSurface::sphere     ? "sphere"
+         : surface == ffgl::MeshSurface::cylinder ? "cylinder"
+                                                  : "none";
+}
+
+// A point in the world, its normal there, its colour and, where it was lit, each light's share.
+void writePoint(const char* tag, const ffgl::PickedVertex& v, float weight) {
+  char text[240];
+  std::snprintf(text, sizeof text,
+                "%s %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f",
+                tag, v.out.clip[0], v.out.clip[1], v.out.clip[2], v.out.clip[3], v.out.colour[0],
+                v.out.colour[1], v.out.colour[2], v.out.colour[3], weight, v.world[0], v.world[1],
+                v.world[2], v.worldNormal[0], v.worldNormal[1], v.worldNormal[2]);
+  lines.emplace_back(text);
+  if (!v.lit) {
+    return;
+  }
+  const ffgl::Lighting& l = v.lighting;
+  std::snprintf(text, sizeof text, "S %.6f %.6f %.6f %.6f %.6f %.6f", l.scene[0], l.scene[1],
+                l.scene[2], l.sum[0], l.sum[1], l.sum[2]);
+  lines.emplace_back(text);
+  for (int i = 0; i < l.count; ++i) {
+    const ffgl::LightTerm& t = l.lights[i];
+    std::snprintf(text, sizeof text, "T %d %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f",
+                  t.light, t.worldToLight[0], t.worldToLight[1], t.worldToLight[2],
+                  t.normalDotLight, t.distance, t.attenuation, t.spotCosine, t.spot, t.share[0],
+                  t.share[1], t.share[2]);
+    lines.emplace_back(text);
+  }
+}
+
 void writeHistory(const ffgl::PickedPixel& pixel) {
   lines.clear();
-  char text[200];
+  char text[240];
   for (const ffgl::PickedPrimitive& p : pixel.history) {
-    std::snprintf(text, sizeof text, "H %s %d %.7f %d %d %.6f %.6f %.6f %.6f", kindName(p.kind),
-                  p.count, p.depth, p.depthTest ? 1 : 0, p.kept ? 1 : 0, p.colour[0], p.colour[1],
-                  p.colour[2], p.colour[3]);
+    std::snprintf(text, sizeof text, "H %s %d %.7f %d %d %d %.6f %.6f %.6f %.6f %d %s",
+                  kindName(p.kind), p.count, p.depth, p.depthTest ? 1 : 0, p.culled ? 1 : 0,
+                  p.kept ? 1 : 0, p.colour[0], p.colour[1], p.colour[2], p.colour[3], p.mesh,
+                  surfaceName(p.surface));
     lines.emplace_back(text);
     for (int i = 0; i < p.count; ++i) {
-      const ffgl::Vertex& v = p.vertices[i];
-      std::snprintf(text, sizeof text, "V %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f %.6f", v.clip[0],
-                    v.clip[1], v.clip[2], v.clip[3], v.colour[0], v.colour[1], v.colour[2],
-                    v.colour[3], p.weights[i]);
-      lines.emplace_back(text);
+      writePoint("V", p.vertices[i], p.weights[i]);
+    }
+    if (p.exact) {
+      writePoint("E", p.exactPoint, 1.0f);
     }
   }
   const float* c = pixel.colour();

@@ -38,7 +38,7 @@ sources=(
   "$top"/web/gl/fixed_function.cpp "$top"/web/gl/lighting.cpp "$top"/web/gl/clipping.cpp
   "$top"/web/gl/shader.cpp "$top"/web/gl/mesh.cpp "$top"/web/gl/pick.cpp "$top"/web/glu/glu.cpp
   "$top"/web/glut/shapes.cpp
-  "$top"/web/glut/browser.cpp
+  "$top"/web/glut/browser.cpp "$top"/web/glut/explain.cpp
 )
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
   -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \

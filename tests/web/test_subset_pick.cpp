@@ -47,8 +47,8 @@ struct Corner {
 };
 
 struct Primitive {
-  std::string kind, surface;
-  int count = 0, mesh = -1;
+  std::string kind, surface, name;
+  int count = 0, place = -1;
   double depth = 0.0;
   bool depthTest = false, culled = false, kept = false;
   double colour[4] = {};
@@ -101,7 +101,8 @@ History pick(int x, int y, int size, const std::vector<std::string>& keys) {
       for (double& c : p.colour) {
         s >> c;
       }
-      s >> p.mesh >> p.surface;
+      s >> p.place >> p.surface;
+      std::getline(s >> std::ws, p.name);
       h.primitives.push_back(p);
     } else if (tag == "V" && !h.primitives.empty()) {
       h.primitives.back().corners.push_back(readCorner(s));
@@ -206,6 +207,7 @@ struct PickCase {
   int size;
   std::array<int, 2> (*where)(int size);
   Expect kept;
+  const char* shape;  // the page's name for what is kept there
   // Where the equation holds at an exact point: that point and its normal, and the coloured
   // lights' being on.
   bool (*equation)(Vec3& point, Vec3& normal);
@@ -242,6 +244,23 @@ bool ringBond0(Vec3& p, Vec3& n) {
   n = p - middle;
   return true;
 }
+// The outer strand of carbon 1's double bond, with the bonds alternating: its axis 0.1 out
+// from the bond line, away from the ring's centre, in the ring's plane.
+constexpr double strandRadius = 0.05, strandOffset = 0.1;
+Vec3 outerStrandStart() {
+  const Vec3 a = support::carbonCentre(1), b = support::carbonCentre(2);
+  return a + strandOffset * support::normalised(0.5 * (a + b));
+}
+Vec3 outerStrandEnd() {
+  return outerStrandStart() + (support::carbonCentre(2) - support::carbonCentre(1));
+}
+bool outerStrand1(Vec3& p, Vec3& n) {
+  const Vec3 middle = 0.5 * (outerStrandStart() + outerStrandEnd());
+  p = cylinderFront(middle, outerStrandEnd() - outerStrandStart(), strandRadius);
+  n = p - middle;
+  return true;
+}
+
 bool noEquation(Vec3& /*p*/, Vec3& /*n*/) { return false; }
 
 // The nearer root of a t^2 + b t + c = 0, where there is one.
@@ -278,6 +297,9 @@ bool hydrogen3Hit(const Vec3& d, double& t) {
 bool ringBond0Hit(const Vec3& d, double& t) {
   return cylinderHit(support::carbonCentre(0), support::carbonCentre(1), thickBondRadius, d, t);
 }
+bool outerStrand1Hit(const Vec3& d, double& t) {
+  return cylinderHit(outerStrandStart(), outerStrandEnd(), strandRadius, d, t);
+}
 
 // The direction from the eye through the centre of pixel (x, y) of a square window: the
 // camera's side, up and forward vectors, by the perspective's scale on each.
@@ -300,24 +322,62 @@ std::array<int, 2> at(int size) {
 std::array<int, 2> corner(int size) { return {2, size - 3}; }
 
 const PickCase cases[] = {
-    {"background", {}, 300, corner, Expect::background, noEquation, nullptr},
-    {"carbon0_coloured", {"enter"}, 300, at<carbon0>, Expect::polygon, carbon0, carbon0Hit},
-    {"carbon2_coloured", {"enter"}, 300, at<carbon2>, Expect::polygon, carbon2, carbon2Hit},
-    {"hydrogen3_start", {}, 300, at<hydrogen3>, Expect::polygon, hydrogen3, hydrogen3Hit},
+    {"background", {}, 300, corner, Expect::background, "", noEquation, nullptr},
+    {"carbon0_coloured",
+     {"enter"},
+     300,
+     at<carbon0>,
+     Expect::polygon,
+     "carbone 0",
+     carbon0,
+     carbon0Hit},
+    {"carbon2_coloured",
+     {"enter"},
+     300,
+     at<carbon2>,
+     Expect::polygon,
+     "carbone 2",
+     carbon2,
+     carbon2Hit},
+    {"hydrogen3_start",
+     {},
+     300,
+     at<hydrogen3>,
+     Expect::polygon,
+     "hydrogene 3",
+     hydrogen3,
+     hydrogen3Hit},
     {"ring_bond0_coloured",
      {"enter"},
      300,
      at<ringBond0>,
      Expect::polygon,
+     "liaison du cycle 0 (epaisse)",
      ringBond0,
      ringBond0Hit},
-    {"x_axis", {}, 300, onTheXAxis, Expect::segment, noEquation, nullptr},
-    {"carbon0_coloured_at_3x", {"enter"}, 900, at<carbon0>, Expect::polygon, carbon0, carbon0Hit},
+    {"outer_strand1_alternating",
+     {"o"},
+     300,
+     at<outerStrand1>,
+     Expect::polygon,
+     "liaison du cycle 1 (double, brin exterieur)",
+     outerStrand1,
+     outerStrand1Hit},
+    {"x_axis", {}, 300, onTheXAxis, Expect::segment, "axe x", noEquation, nullptr},
+    {"carbon0_coloured_at_3x",
+     {"enter"},
+     900,
+     at<carbon0>,
+     Expect::polygon,
+     "carbone 0",
+     carbon0,
+     carbon0Hit},
     {"carbon0_edge_wireframe_at_3x",
      {"space"},
      900,
      onCarbon0sEdge,
      Expect::edge,
+     "carbone 0",
      noEquation,
      carbon0Hit},
 };
@@ -357,6 +417,7 @@ TEST_P(SubsetPickTest, ExplainsThePixelThatMesaDraws) {
       EXPECT_EQ(kept->kind, c.kept == Expect::polygon ? "polygon"
                             : c.kept == Expect::edge  ? "edge"
                                                       : "segment");
+      EXPECT_EQ(kept->name, c.shape);
       break;
   }
   // Under the depth test (GL_LESS), each primitive kept is nearer than every one before it, and

@@ -184,7 +184,10 @@ Processed processVertex(float x, float y, float z) {
   transformPoint(state.projection.top(), p.eye, p.out.clip);
   if (state.lighting) {
     transformNormal(state.normal, p.normal);
-    lightVertex(p.eye, p.normal, p.out.colour);
+    // A pick lights only the corners of the primitives that may cover its pixel (pick.cpp).
+    if (!picking()) {
+      lightVertex(p.eye, p.normal, p.out.colour);
+    }
   } else {
     for (int k = 0; k < 4; ++k) {
       p.out.colour[k] = clamp01(state.colour[k]);

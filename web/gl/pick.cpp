@@ -32,6 +32,8 @@ Matrix cameraInverse = subset::identity;
 // The mesh being drawn, its place in the frame, and where the pixel's ray meets its surface.
 const Mesh* mesh = nullptr;
 int meshIndex = -1;
+// The last segment's and bitmap's places in the frame.
+int segmentIndex = -1, bitmapIndex = -1;
 bool meshExact = false;
 PickedVertex meshExactPoint{};
 
@@ -119,10 +121,11 @@ PickedVertex corner(const Processed& p) {
   }
   v.out = p.out;
   subset::toWindow(v.out);
+  // Lit here, for the primitives that may cover the pixel alone: the pick's processing of a
+  // vertex leaves the lighting out (lighting.cpp).
   v.lit = state.lighting;
   if (v.lit) {
-    float colour[4];
-    subset::lightVertex(p.eye, p.normal, colour, &v.lighting);
+    subset::lightVertex(p.eye, p.normal, v.out.colour, &v.lighting);
   }
   toWorld(v);
   return v;
@@ -182,7 +185,7 @@ PickedPrimitive begun(PickedKind kind, bool culled) {
   PickedPrimitive p{};
   p.kind = kind;
   p.culled = culled;
-  p.mesh = mesh != nullptr ? meshIndex : -1;
+  p.place = mesh != nullptr ? meshIndex : -1;
   p.surface = mesh != nullptr ? mesh->surface : MeshSurface::none;
   p.exact = mesh != nullptr && meshExact;
   if (p.exact) {
@@ -357,9 +360,6 @@ bool exactPoint(const Mesh& m, PickedVertex& v) {
   subset::transformPoint(state.modelview.top(), object, p.eye);
   subset::transformPoint(state.projection.top(), p.eye, p.out.clip);
   subset::transformNormal(objectNormal, p.normal);
-  if (state.lighting) {
-    subset::lightVertex(p.eye, p.normal, p.out.colour);
-  }
   v = corner(p);
   return true;
 }
@@ -369,7 +369,7 @@ bool exactPoint(const Mesh& m, PickedVertex& v) {
 void onClear(GLbitfield mask, const float colour[4], const DrawState& /*state*/) {
   if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
     picked.history.clear();
-    meshIndex = -1;
+    meshIndex = segmentIndex = bitmapIndex = -1;
     for (int k = 0; k < 4; ++k) {
       picked.clearColour[k] = colour[k];
     }
@@ -386,6 +386,7 @@ void onLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
 // A bitmap's fragments are at their pixels' centres already.
 void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* fragments, int count,
               const DrawState& /*state*/) {
+  ++bitmapIndex;
   for (int i = 0; i < count; ++i) {
     const Vertex& f = fragments[i];
     if (static_cast<int>(std::floor(f.window[0])) != picked.x ||
@@ -393,6 +394,7 @@ void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* f
       continue;
     }
     PickedPrimitive p = begun(PickedKind::bitmap, false);
+    p.place = bitmapIndex;
     p.count = 1;
     p.vertices[0].out = f;
     p.weights[0] = 1.0f;
@@ -463,11 +465,16 @@ void pickPolygon(const Processed* vertices, int count, bool culled, GLenum mode)
 }
 
 void pickSegment(const Processed& from, const Processed& to) {
+  ++segmentIndex;
   const Processed ends[2] = {from, to};
   if (!mayCover(ends, 2)) {
     return;
   }
+  const std::size_t before = picked.history.size();
   pickLine(corner(from), corner(to), PickedKind::segment, false);
+  if (picked.history.size() > before) {
+    picked.history.back().place = segmentIndex;
+  }
 }
 
 }  // namespace subset
@@ -484,7 +491,7 @@ void startPick(int x, int y) {
   picked.y = y;
   picked.cameraNoted = false;
   pixelDepth = 1.0f;
-  meshIndex = -1;
+  meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;
   sinkBefore = subset::sink;
   setSink(&pickSink);

@@ -72,8 +72,10 @@ struct PickedPrimitive {
   bool depthTest;   // whether the depth test was on
   bool kept;        // it passed culling and the depth test
   float colour[4];  // the corners' colours by the weights
-  // The recorded mesh it is part of: its place among the frame's meshes from 0, or -1.
-  int mesh;
+  // Its place in the frame among the primitives of its origin, from 0: a polygon's or an edge's
+  // among the recorded meshes (-1 for one of no mesh), a segment's among the segments, a
+  // bitmap's among the bitmaps.
+  int place;
   MeshSurface surface;
   // Where the ray from the eye through the pixel's centre meets the mesh's true surface first
   // (`exact`): the point and its normal, and its colour by the equation.

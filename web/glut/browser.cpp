@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
+#include "gl/pick.h"
 #include "gl/sink.h"
+#include "glut/explain.h"
 #include "web_gl.h"
 
 extern "C" {
@@ -306,6 +309,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
   displayCallback();
   ffgl::rehearse(false);
   rehearsing = false;
+}
+
+// How OpenGL made pixel (x, y) of the frame last drawn, counted from the buffer's lower left, as
+// JSON (glut/explain.h): the program's drawing replayed through the subset's CPU path into a
+// pick, which draws nothing. No frame is shown or asked for, and nothing of the view changes.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebExplain(int x, int y) {
+  static std::string explanation;
+  if (displayCallback == nullptr) {
+    return "";
+  }
+  rehearsing = true;
+  ffgl::startPick(x, y);
+  displayCallback();
+  explanation = explanationJson(ffgl::endPick());
+  rehearsing = false;
+  return explanation.c_str();
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebFrame() {

@@ -22,6 +22,8 @@ mergeInto(LibraryManager.library, {
     pointerY: 0,
     drag: null,        // the pointer that turns the model, and where it was last
     comparisons: [],
+    frames: 0,         // frames drawn
+    watched: null,     // the pixel read back after each frame, [x, y] from the lower left
   },
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
@@ -478,6 +480,24 @@ mergeInto(LibraryManager.library, {
     };
     Module['comparisons'] = function() { return benzeneWeb.comparisons; };
 
+    // How OpenGL made a pixel of the last frame (x, y from the buffer's lower left), and the
+    // pixel that each frame draws there, read back without stalling the frame: the frame's own
+    // task asks the GPU to copy it into a pixel-pack buffer, and a later task, once a fence says
+    // the copy is done, reads it and hands it to onPixel with the frame's number.
+    Module['explain'] = function(x, y) {
+      if (benzeneWeb.ended || benzeneWeb.lost) return null;
+      var text = null;
+      callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y)); });
+      return text ? JSON.parse(text) : null;
+    };
+    Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
+    // The same frame again, for a pixel newly watched: the last one's buffer is gone.
+    Module['redraw'] = function() { if (!benzeneWeb.ended) _benzeneWebRequestFrame(); };
+    Module['frameNumber'] = function() { return benzeneWeb.frames; };
+    Module['framePending'] = function() {
+      return !!(benzeneWeb.frameRequest || benzeneWeb.frameTask || benzeneWeb.owed);
+    };
+
     // The page's controls press keys through here, by their KeyboardEvent names.
     Module['pressKey'] = function(name) {
       var key = benzeneWebKeyCode(name);
@@ -651,8 +671,48 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  benzeneWebSwap__deps: ['$benzeneWeb', '$benzeneWebReadBack'],
   benzeneWebSwap: function() {
+    benzeneWeb.frames += 1;
+    if (benzeneWeb.watched) benzeneWebReadBack(benzeneWeb.watched, benzeneWeb.frames);
     if (Module['onFrame']) Module['onFrame']();
+  },
+
+  // The watched pixel of the frame just drawn, copied by the GPU into a pixel-pack buffer and
+  // read once a fence says it is there: the frame's task waits for nothing.
+  $benzeneWebReadBack__deps: ['$benzeneWeb'],
+  $benzeneWebReadBack: function(pixel, frame) {
+    var gl = benzeneWeb.gl;
+    if (benzeneWeb.lost || pixel[0] < 0 || pixel[1] < 0 || pixel[0] >= gl.drawingBufferWidth ||
+        pixel[1] >= gl.drawingBufferHeight) {
+      return;
+    }
+    // A buffer of its own for each frame's copy, written once and read once.
+    var buffer = gl.createBuffer();
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+    gl.bufferData(gl.PIXEL_PACK_BUFFER, 4, gl.STREAM_READ);
+    gl.readPixels(pixel[0], pixel[1], 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, 0);
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+    var fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.flush();
+    var poll = function() {
+      if (benzeneWeb.lost || benzeneWeb.ended || gl !== benzeneWeb.gl) return;
+      if (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) {
+        setTimeout(poll, 1);
+        return;
+      }
+      gl.deleteSync(fence);
+      var rgba = new Uint8Array(4);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+      gl.getBufferSubData(gl.PIXEL_PACK_BUFFER, 0, rgba);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+      gl.deleteBuffer(buffer);
+      // A newer frame's pixel supersedes this one.
+      if (frame === benzeneWeb.frames && Module['onPixel']) {
+        Module['onPixel'](frame, pixel, Array.prototype.slice.call(rgba));
+      }
+    };
+    setTimeout(poll, 0);
   },
 
   benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebDrawFrame', '$runtimeKeepalivePush'],

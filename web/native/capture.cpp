@@ -20,9 +20,10 @@
 // lower left (gl/pick.h), and OUTPUT holds that pixel's history instead, a primitive a line and
 // then the pixel:
 //
-//   H kind n depth test culled kept r g b a mesh surface
-//                     kind: polygon, edge, segment or bitmap; test, culled, kept: 0 or 1; mesh:
-//                     its place among the frame's meshes, or -1; surface: sphere, cylinder, none
+//   H kind n depth test culled kept r g b a place surface name
+//                     kind: polygon, edge, segment or bitmap; test, culled, kept: 0 or 1; place:
+//                     its place among the frame's meshes, segments or bitmaps (pick.h), or -1;
+//                     surface: sphere, cylinder or none; name: the page's, to the line's end
 //   V x y z w r g b a weight wx wy wz nx ny nz
 //                     each of its n corners: clip position, colour, weight, then the point and
 //                     its normal in the world
@@ -42,6 +43,7 @@
 #include "app/render_state.h"
 #include "gl/pick.h"
 #include "gl/sink.h"
+#include "glut/explain.h"
 #include "scene/frame.h"
 
 namespace {
@@ -186,11 +188,11 @@ void writeHistory(const ffgl::PickedPixel& pixel) {
   lines.clear();
   char text[240];
   for (const ffgl::PickedPrimitive& p : pixel.history) {
-    std::snprintf(text, sizeof text, "H %s %d %.7f %d %d %d %.6f %.6f %.6f %.6f %d %s",
+    std::snprintf(text, sizeof text, "H %s %d %.7f %d %d %d %.6f %.6f %.6f %.6f %d %s ",
                   kindName(p.kind), p.count, p.depth, p.depthTest ? 1 : 0, p.culled ? 1 : 0,
-                  p.kept ? 1 : 0, p.colour[0], p.colour[1], p.colour[2], p.colour[3], p.mesh,
+                  p.kept ? 1 : 0, p.colour[0], p.colour[1], p.colour[2], p.colour[3], p.place,
                   surfaceName(p.surface));
-    lines.emplace_back(text);
+    lines.emplace_back(text + shapeName(p));
     for (int i = 0; i < p.count; ++i) {
       writePoint("V", p.vertices[i], p.weights[i]);
     }

@@ -1,0 +1,304 @@
+// "Expliquer un pixel": a tap on the picture, with the mode on, explains how OpenGL made that
+// pixel. For a table of pixels chosen from the model's published geometry, each away from a
+// primitive's edge, the explanation must name what the geometry puts there, its weights must
+// give the colour that the page drew there (read back from the canvas), and each corner's colour
+// must be the one the page's own shader gives that vertex, captured by transform feedback.
+//
+// BENZENE_WEB_PAGE names the page.
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const nodeTest = require('node:test');
+const {before, after, describe} = nodeTest;
+const assert = require('node:assert/strict');
+const shared = require('./pictures.js');
+const {pageUrl, patience, engines, project, settle} = shared;
+const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
+
+// The colour that the weights give against the pixel drawn, in 8-bit steps: the GPU rounds to 8
+// bits (half a step) what it interpolates in its own precision from corners that it snapped to
+// its sub-pixel grid; across a facet the colour moves by a few steps a pixel, and a snap of a
+// sixteenth of a pixel or less moves it by under a step.
+const drawnTolerance = 1.5;
+// A corner's colour against the page's shader's for the same vertex: as the shader test holds
+// them, some twenty single-precision operations on either side.
+const shaderTolerance = 1e-4;
+// A corner and the vertex the shader processed are the same one where their clip positions
+// agree to within what the two sides' single-precision transforms leave (the shader test's).
+const sameVertex = 2e-4;
+
+const eye = [5, 10, 15];
+const sub = (a, b) => a.map((v, i) => v - b[i]);
+const add = (a, b) => a.map((v, i) => v + b[i]);
+const scale = (s, a) => a.map((v) => s * v);
+const dot = (a, b) => a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+const unit = (a) => scale(1 / Math.hypot(...a), a);
+const carbon = (i) => [2 * Math.cos(i * Math.PI / 3), 2 * Math.sin(i * Math.PI / 3), 0];
+const hydrogen = (i) => [3.2 * Math.cos(i * Math.PI / 3), 3.2 * Math.sin(i * Math.PI / 3), 0];
+// The point of a sphere, or of a cylinder over a point of its axis, that the eye sees.
+const sphereFront = (centre, r) => add(centre, scale(r, unit(sub(eye, centre))));
+function cylinderFront(onAxis, direction, r) {
+  const d = unit(direction), toEye = sub(eye, onAxis);
+  return add(onAxis, scale(r, unit(sub(toEye, scale(dot(toEye, d), d)))));
+}
+const middle = (a, b) => scale(0.5, add(a, b));
+// Carbon 1's outer strand, with the bonds alternating: 0.1 out from the bond line.
+const strandOut = scale(0.1, unit(middle(carbon(1), carbon(2))));
+
+// Each pixel: the keys that bring its look, the world point whose pixel it is, and what the
+// explanation must find kept there.
+const pixels = [
+  {what: 'carbon 0 under the coloured lights', keys: ['Enter'],
+   at: sphereFront(carbon(0), 0.5), name: 'carbone 0', lit: true},
+  {what: 'carbon 2, just outside the spot', keys: ['Enter'],
+   at: sphereFront(carbon(2), 0.5), name: 'carbone 2', lit: true},
+  {what: 'a hydrogen, in the flat grey of the start', keys: [],
+   at: sphereFront(hydrogen(3), 0.25), name: 'hydrogene 3', lit: true},
+  {what: 'a thick ring bond', keys: ['Enter'],
+   at: cylinderFront(middle(carbon(0), carbon(1)), sub(carbon(1), carbon(0)), 0.15),
+   name: 'liaison du cycle 0 (epaisse)', lit: true},
+  {what: 'the outer strand of a double bond', keys: ['o'],
+   at: cylinderFront(add(middle(carbon(1), carbon(2)), strandOut), sub(carbon(2), carbon(1)),
+                     0.05),
+   name: 'liaison du cycle 1 (double, brin exterieur)', lit: true},
+  {what: 'the background', keys: [], corner: true, name: null, lit: false},
+];
+
+let browser, page;
+
+before(async () => {
+  browser = await shared.launch();
+  page = await browser.newPage();
+  await page.setViewport({width: 900, height: 1400, deviceScaleFactor: 1});
+  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  await settle(page);
+});
+
+after(async () => { if (browser) await browser.close(); });
+
+async function pressAll(keys) {
+  await page.evaluate(() => document.getElementById('canvas').focus());
+  for (const key of keys) await page.keyboard.press(key);
+  await settle(page);
+}
+
+// Where device pixel (x, y), from the buffer's lower left, is on the page, in CSS pixels.
+async function pagePoint(x, y) {
+  return page.evaluate((px, py) => {
+    const canvas = document.getElementById('canvas');
+    const box = canvas.getBoundingClientRect();
+    const ratio = canvas.width / box.width;
+    return [box.left + (px + 0.5) / ratio, box.top + (canvas.height - py - 0.5) / ratio];
+  }, x, y);
+}
+
+// Turns the mode on where it is off, taps device pixel (x, y) and waits for its explanation,
+// with the drawn pixel read back. A driver may put the pointer on whole CSS pixels alone
+// (Firefox's does), a device pixel or so from the one aimed at: the control's arrows then
+// bring the pick onto it, as a keyboard user would.
+async function explain(x, y) {
+  if (await page.evaluate(() => document.getElementById('explain').getAttribute('aria-pressed')) !==
+      'true') {
+    await page.evaluate(() => document.getElementById('explain').click());
+  }
+  const picks = await page.evaluate(() => benzeneViewer.picks);
+  const [cx, cy] = await pagePoint(x, y);
+  await page.mouse.click(cx, cy);
+  await page.waitForFunction((n) => benzeneViewer.picks > n, {timeout: patience}, picks);
+  const tapped = await page.evaluate(() => benzeneViewer.pixel);
+  assert.ok(Math.abs(tapped[0] - x) <= 2 && Math.abs(tapped[1] - y) <= 2,
+            'the tap picked ' + tapped + ' for ' + [x, y]);
+  if (tapped[0] !== x || tapped[1] !== y) {
+    await page.evaluate(() => document.getElementById('explain').focus());
+    const moves = [[x - tapped[0], 'ArrowRight', 'ArrowLeft'], [y - tapped[1], 'ArrowUp', 'ArrowDown']];
+    for (const [by, more, less] of moves) {
+      for (let i = 0; i < Math.abs(by); ++i) await page.keyboard.press(by > 0 ? more : less);
+    }
+  }
+  await page.waitForFunction((px, py) => {
+    const e = benzeneViewer.explanation;
+    return e && e.explanation.x === px && e.explanation.y === py && e.drawn !== null;
+  }, {timeout: patience}, x, y);
+  return page.evaluate(() => benzeneViewer.explanation);
+}
+
+async function explainOff() {
+  await page.evaluate(() => {
+    const button = document.getElementById('explain');
+    if (button.getAttribute('aria-pressed') === 'true') button.click();
+  });
+}
+
+describe('a table of pixels, each explained as the page drew it', () => {
+  for (const p of pixels) {
+    test(p.what, async () => {
+      await pressAll(p.keys);
+      try {
+        const size = await page.evaluate(() => document.getElementById('canvas').width);
+        const [wx, wy] = p.corner ? [2.5, size - 2.5] : project(p.at, size);
+        const x = Math.floor(wx), y = Math.floor(wy);
+        await page.evaluate(() => Module.compareWithCpuPath(true));
+        const {explanation, drawn} = await explain(x, y);
+        // For each corner of what is kept, the colour that the shader gave the vertex whose
+        // CPU-path clip position is the corner's (null where none is).
+        const corners = (explanation.history.filter((h) => h.kept).pop() || {corners: []}).corners;
+        const shaded = await page.evaluate((clips, near) => {
+          const found = clips.map(() => null);
+          for (const batch of Module.comparisons()) {
+            if (batch.edges) continue;
+            for (let v = 0; v + 8 <= batch.gpu.length; v += 8) {
+              clips.forEach((clip, i) => {
+                if (found[i] === null &&
+                    clip.every((c, k) => Math.abs(batch.cpu[v + k] - c) <= near)) {
+                  found[i] = Array.from(batch.gpu.slice(v + 4, v + 8));
+                }
+              });
+            }
+          }
+          return found;
+        }, corners.map((c) => c.clip), sameVertex);
+        await page.evaluate(() => Module.compareWithCpuPath(false));
+        const kept = explanation.history.filter((h) => h.kept).pop() || null;
+        if (p.name === null) {
+          assert.equal(explanation.history.length, 0, 'nothing covers the background');
+          assert.deepEqual(drawn.slice(0, 3),
+                           explanation.clear.slice(0, 3).map((c) => Math.round(c * 255)));
+          return;
+        }
+        assert.ok(kept, 'something kept at ' + x + ', ' + y);
+        assert.equal(kept.name, p.name);
+        // The last one kept is the nearest of those that the depth test saw.
+        const tested = explanation.history.filter((h) => h.depthTest && !h.culled);
+        assert.equal(Math.min(...tested.map((h) => h.depth)), kept.depth, 'the nearest is kept');
+        for (let k = 0; k < 3; ++k) {
+          assert.ok(Math.abs(kept.colour[k] * 255 - drawn[k]) <= drawnTolerance,
+                    'channel ' + k + ': the weights give ' + kept.colour[k] * 255 + ', drawn ' +
+                        drawn[k]);
+        }
+        // Each corner as the page's shader lit it, found among the vertices it processed.
+        kept.corners.forEach((corner, i) => {
+          const match = shaded[i];
+          assert.ok(match, 'the corner at ' + corner.clip + ' among the shader\'s vertices');
+          for (let k = 0; k < 3; ++k) {
+            assert.ok(Math.abs(match[k] - corner.colour[k]) <= shaderTolerance,
+                      'corner channel ' + k + ': ' + corner.colour[k] + ' against ' + match[k]);
+          }
+          // The panel's terms add up to the corner's colour.
+          const l = corner.lighting;
+          for (let k = 0; k < 3; ++k) {
+            const sum = l.lights.reduce((s, light) => s + light.share[k], l.scene[k]);
+            assert.ok(Math.abs(Math.min(sum, 1) - corner.colour[k]) <= 1e-5, 'terms of channel ' + k);
+          }
+        });
+      } finally {
+        await explainOff();
+        await pressAll(p.keys);
+      }
+    });
+  }
+});
+
+test('the x axis, unlit in its pure colour, and its label', async () => {
+  const size = await page.evaluate(() => document.getElementById('canvas').width);
+  const a = project([0, 0, 0], size), b = project([1, 0, 0], size);
+  // Halfway along, where the segment passes its pixel's centre nearest.
+  let best = null;
+  for (let t = 0.3; t <= 0.7; t += 0.01) {
+    const x = Math.floor(a[0] + t * (b[0] - a[0]));
+    const along = (x + 0.5 - a[0]) / (b[0] - a[0]);
+    const y = a[1] + along * (b[1] - a[1]);
+    const off = Math.abs(y - (Math.floor(y) + 0.5));
+    if (!best || off < best.off) best = {x, y: Math.floor(y), off};
+  }
+  try {
+    const {explanation, drawn} = await explain(best.x, best.y);
+    const kept = explanation.history.filter((h) => h.kept).pop();
+    assert.equal(kept.name, 'axe x');
+    assert.equal(kept.kind, 'segment');
+    assert.deepEqual(drawn.slice(0, 3), [255, 255, 0]);
+    // A pixel of the label: one that the picture shows in the axis's pure yellow, in its box.
+    await explainOff();
+    await settle(page);
+    const picture = await shared.canvasPicture(page);
+    const box = shared.labelBox(shared.axes[0], size);
+    let at = null;
+    for (let row = box.top; row < box.bottom && !at; ++row) {
+      for (let column = box.left; column < box.right && !at; ++column) {
+        if (shared.sameColour(shared.pixel(picture, column, row), [255, 255, 0])) {
+          at = [column, size - 1 - row];
+        }
+      }
+    }
+    assert.ok(at, 'a pixel of the label x');
+    const label = await explain(at[0], at[1]);
+    const labelKept = label.explanation.history.filter((h) => h.kept).pop();
+    assert.equal(labelKept.name, 'etiquette x');
+    assert.equal(labelKept.kind, 'bitmap');
+  } finally {
+    await explainOff();
+  }
+});
+
+test('a tap picks, a drag still turns, and the pixel follows each frame', async () => {
+  const size = await page.evaluate(() => document.getElementById('canvas').width);
+  const [x, y] = project(sphereFront(carbon(0), 0.5), size).map(Math.floor);
+  try {
+    await explain(x, y);
+    const before = await shared.frames(page);
+    const [cx, cy] = await pagePoint(x, y);
+    await page.mouse.move(cx, cy);
+    await page.mouse.down();
+    for (let step = 1; step <= 5; ++step) await page.mouse.move(cx + 4 * step, cy);
+    await page.mouse.up();
+    await settle(page);
+    assert.ok(await shared.frames(page) > before, 'the drag turned the model');
+    // The pixel stays where it was, and its explanation is the new frame's.
+    await page.waitForFunction((n) => {
+      const e = benzeneViewer.explanation;
+      return e && e.drawn !== null && Module.frameNumber() >= n;
+    }, {timeout: patience}, before);
+    const e = await page.evaluate(() => benzeneViewer.explanation.explanation);
+    assert.deepEqual([e.x, e.y], [x, y]);
+  } finally {
+    await explainOff();
+    // Back to the start: the drag was ten degrees, as ten presses of the left arrow.
+    await pressAll(Array(10).fill('ArrowRight'));
+  }
+});
+
+test('from the keyboard: the control, then the arrows move the pixel', async () => {
+  await page.evaluate(() => document.getElementById('explain').focus());
+  await page.keyboard.press('Enter');
+  try {
+    await page.waitForFunction(() => benzeneViewer.explanation &&
+                               document.getElementById('explain').getAttribute('aria-pressed') === 'true',
+                               {timeout: patience});
+    const first = await page.evaluate(() => benzeneViewer.explanation.explanation);
+    await page.keyboard.press('ArrowRight');
+    await page.waitForFunction((x) => benzeneViewer.explanation.explanation.x === x + 1,
+                               {timeout: patience}, first.x);
+    const moved = await page.evaluate(() => benzeneViewer.explanation.explanation);
+    assert.equal(moved.y, first.y);
+  } finally {
+    await explainOff();
+  }
+});
+
+test('no violation that axe-core finds with the panel open', async () => {
+  const size = await page.evaluate(() => document.getElementById('canvas').width);
+  const [x, y] = project(sphereFront(carbon(0), 0.5), size).map(Math.floor);
+  try {
+    await explain(x, y);
+    const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'),
+                                'utf8');
+    await page.evaluate(axe);
+    const violations = await page.evaluate(async () =>
+      (await axe.run(document)).violations.map((v) => v.id + ': ' +
+                                                      v.nodes.map((n) => n.target).join(' ')));
+    assert.deepEqual(violations, []);
+  } finally {
+    await explainOff();
+  }
+});

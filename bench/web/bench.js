@@ -31,6 +31,8 @@ const idleSeconds = 5;
 const keyFrames = 20;
 const slowdown = 4;  // Lighthouse's CPU slowdown for a mid-range phone
 const dragMoves = 120;  // of 2 pixels each: a degree a move
+const taps = 10;
+const explainLook = 'start, with "Expliquer un pixel" on';
 // The viewer's looks, each with the keys that bring it from the start and take it back.
 const looks = [['start', []], ['wireframe', [' ']], ['coloured lights', ['Enter']],
                ['alternating bonds', ['o']],
@@ -328,6 +330,36 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
     await pressLook([' ']);
     result.dragWireframe.push(await drag());
     await pressLook([' ']);
+
+    // "Expliquer un pixel": the key frame with it on, and from a tap to the panel's explanation
+    // of the pixel with the drawn colour read back, at pixels taken in turn across the model.
+    await page.evaluate(() => document.getElementById('explain').click());
+    await page.evaluate((r) => { window.__bench.timeReads = r === 1; }, rate);
+    const explaining = (result.looks[explainLook] = result.looks[explainLook] ||
+                        {key: [], pixels: [], tap: []});
+    await page.focus('#canvas');
+    await keyFramesIn(explaining);
+    for (let k = 0; k < taps; ++k) {
+      await animationFrames(page, 3);
+      const at = await page.evaluate((i) => {
+        const r = document.getElementById('canvas').getBoundingClientRect();
+        return [r.left + r.width * (0.3 + 0.1 * i), r.top + r.height * 0.5];
+      }, k % 5);
+      const picks = await page.evaluate(() => benzeneViewer.picks);
+      await page.evaluate(() => {
+        window.__bench.tapped = null;
+        document.getElementById('canvas').addEventListener(
+            'pointerup', () => { window.__bench.tapped = performance.now(); }, {once: true});
+      });
+      await page.mouse.click(at[0], at[1]);
+      await page.waitForFunction((n) => benzeneViewer.picks > n && benzeneViewer.explained &&
+                                     benzeneViewer.explained.pick === benzeneViewer.picks &&
+                                     benzeneViewer.explained.drawn, {timeout: patience}, picks);
+      explaining.tap.push(await page.evaluate(
+          () => benzeneViewer.explained.at - window.__bench.tapped));
+    }
+    await page.evaluate(() => document.getElementById('explain').click());
+    await page.evaluate(() => { window.__bench.timeReads = false; });
   }
   if (rate === 1) {
     await client.send('HeapProfiler.collectGarbage');
@@ -485,12 +517,20 @@ async function main() {
               'frame 1x | Key frame 4x | Key to pixels 1x |');
   console.log('|---|---|---|---|---|---|---|');
   const inLook = (r, name, what) => (r.looks[name] ? m(r.looks[name][what]) : '');
-  for (const [name] of looks) {
+  for (const [name] of [...looks, [explainLook]]) {
     console.log('| ' + [name, inLook(rows[1][1], name, 'key'), inLook(rows[1][2], name, 'key'),
                         inLook(rows[1][1], name, 'pixels'), inLook(phone[0], name, 'key'),
                         inLook(phone[1], name, 'key'), inLook(phone[0], name, 'pixels')]
                            .join(' | ') + ' |');
   }
+  console.log('\n"Expliquer un pixel", from a tap to its explanation, the drawn colour read ' +
+              'back (ms):\n');
+  console.log('| Screen | CPU 1x | CPU 4x |');
+  console.log('|---|---|---|');
+  console.log('| ratio 1 | ' + inLook(rows[1][1], explainLook, 'tap') + ' | ' +
+              inLook(rows[1][2], explainLook, 'tap') + ' |');
+  console.log('| ratio 3 | ' + inLook(phone[0], explainLook, 'tap') + ' | ' +
+              inLook(phone[1], explainLook, 'tap') + ' |');
   const ratioOf = (a, b) => (a.length && b.length ? (median(a) / median(b)).toFixed(2) : '');
   console.log('\nA drag, frames a second, filled and in wireframe:\n');
   console.log('| Screen | CPU | Filled | Wireframe | Wireframe / filled |');

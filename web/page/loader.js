@@ -310,6 +310,10 @@ var Module = (function() {
                 steps(x.colour));
     }
     benzeneViewer.explanation = {explanation: e, drawn: drawn};
+    // When this pick was first explained in full, the drawn colour too: for the benchmark.
+    if (drawn && (!benzeneViewer.explained || benzeneViewer.explained.pick !== benzeneViewer.picks)) {
+      benzeneViewer.explained = {pick: benzeneViewer.picks, at: performance.now(), drawn: true};
+    }
   }
 
   function setExplaining(on) {

@@ -28,6 +28,7 @@ float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far 
 const Sink* sinkBefore = nullptr;
 Matrix camera = subset::identity;  // as gluLookAt last left the model-view matrix
 Matrix cameraInverse = subset::identity;
+bool cameraNoted = false;
 
 // The mesh being drawn, its place in the frame, and where the pixel's ray meets its surface.
 const Mesh* mesh = nullptr;
@@ -489,7 +490,7 @@ void startPick(int x, int y) {
   picked = PickedPixel{};
   picked.x = x;
   picked.y = y;
-  picked.cameraNoted = false;
+  picked.cameraNoted = cameraNoted;
   pixelDepth = 1.0f;
   meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;
@@ -506,12 +507,11 @@ const PickedPixel& endPick() {
 }
 
 void noteCamera() {
+  // The viewer loads its camera as it reshapes, not in each frame: it is kept from then on.
   camera = state.modelview.top();
-  if (!invert(camera, cameraInverse)) {
+  cameraNoted = invert(camera, cameraInverse);
+  if (!cameraNoted) {
     cameraInverse = subset::identity;
-  }
-  if (active) {
-    picked.cameraNoted = true;
   }
 }
 

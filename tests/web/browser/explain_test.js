@@ -27,6 +27,9 @@ const shaderTolerance = 1e-4;
 // A corner and the vertex the shader processed are the same one where their clip positions
 // agree to within what the two sides' single-precision transforms leave (the shader test's).
 const sameVertex = 2e-4;
+// Model units within which the exact point under a pixel's centre lies of the world point whose
+// pixel it is (see checkPixel).
+const pixelInWorld = 0.05;
 
 const eye = [5, 10, 15];
 const sub = (a, b) => a.map((v, i) => v - b[i]);
@@ -131,73 +134,135 @@ async function explainOff() {
   });
 }
 
-describe('a table of pixels, each explained as the page drew it', () => {
-  for (const p of pixels) {
-    test(p.what, async () => {
-      await pressAll(p.keys);
-      try {
-        const size = await page.evaluate(() => document.getElementById('canvas').width);
-        const [wx, wy] = p.corner ? [2.5, size - 2.5] : project(p.at, size);
-        const x = Math.floor(wx), y = Math.floor(wy);
-        await page.evaluate(() => Module.compareWithCpuPath(true));
-        const {explanation, drawn} = await explain(x, y);
-        // For each corner of what is kept, the colour that the shader gave the vertex whose
-        // CPU-path clip position is the corner's (null where none is).
-        const corners = (explanation.history.filter((h) => h.kept).pop() || {corners: []}).corners;
-        const shaded = await page.evaluate((clips, near) => {
-          const found = clips.map(() => null);
-          for (const batch of Module.comparisons()) {
-            if (batch.edges) continue;
-            for (let v = 0; v + 8 <= batch.gpu.length; v += 8) {
-              clips.forEach((clip, i) => {
-                if (found[i] === null &&
-                    clip.every((c, k) => Math.abs(batch.cpu[v + k] - c) <= near)) {
-                  found[i] = Array.from(batch.gpu.slice(v + 4, v + 8));
-                }
-              });
+// Explains the pixel of `p` in its look, and checks the explanation against the geometry, the
+// pixel drawn and the shader's own vertex colours.
+async function checkPixel(p) {
+  await pressAll(p.keys);
+  try {
+    const size = await page.evaluate(() => document.getElementById('canvas').width);
+    const [wx, wy] = p.corner ? [2.5, size - 2.5] : p.pixel ? p.pixel(size) : project(p.at, size);
+    const x = Math.floor(wx), y = Math.floor(wy);
+    await page.evaluate(() => Module.compareWithCpuPath(true));
+    const {explanation, drawn} = await explain(x, y);
+    // For each corner of what is kept, the colour that the shader gave the vertex whose
+    // CPU-path clip position is the corner's (null where none is).
+    const corners = (explanation.history.filter((h) => h.kept).pop() || {corners: []}).corners;
+    const shaded = await page.evaluate((clips, near) => {
+      const found = clips.map(() => null);
+      for (const batch of Module.comparisons()) {
+        const floats = batch.edges ? 9 : 8;  // an edge's end also carries its polygon's verdict
+        for (let v = 0; v + floats <= batch.gpu.length; v += floats) {
+          clips.forEach((clip, i) => {
+            if (found[i] === null &&
+                clip.every((c, k) => Math.abs(batch.cpu[v + k] - c) <= near)) {
+              found[i] = Array.from(batch.gpu.slice(v + 4, v + 8));
             }
-          }
-          return found;
-        }, corners.map((c) => c.clip), sameVertex);
-        await page.evaluate(() => Module.compareWithCpuPath(false));
-        const kept = explanation.history.filter((h) => h.kept).pop() || null;
-        if (p.name === null) {
-          assert.equal(explanation.history.length, 0, 'nothing covers the background');
-          assert.deepEqual(drawn.slice(0, 3),
-                           explanation.clear.slice(0, 3).map((c) => Math.round(c * 255)));
-          return;
+          });
         }
-        assert.ok(kept, 'something kept at ' + x + ', ' + y);
-        assert.equal(kept.name, p.name);
-        // The last one kept is the nearest of those that the depth test saw.
-        const tested = explanation.history.filter((h) => h.depthTest && !h.culled);
-        assert.equal(Math.min(...tested.map((h) => h.depth)), kept.depth, 'the nearest is kept');
-        for (let k = 0; k < 3; ++k) {
-          assert.ok(Math.abs(kept.colour[k] * 255 - drawn[k]) <= drawnTolerance,
-                    'channel ' + k + ': the weights give ' + kept.colour[k] * 255 + ', drawn ' +
-                        drawn[k]);
-        }
-        // Each corner as the page's shader lit it, found among the vertices it processed.
-        kept.corners.forEach((corner, i) => {
-          const match = shaded[i];
-          assert.ok(match, 'the corner at ' + corner.clip + ' among the shader\'s vertices');
-          for (let k = 0; k < 3; ++k) {
-            assert.ok(Math.abs(match[k] - corner.colour[k]) <= shaderTolerance,
-                      'corner channel ' + k + ': ' + corner.colour[k] + ' against ' + match[k]);
-          }
-          // The panel's terms add up to the corner's colour.
-          const l = corner.lighting;
-          for (let k = 0; k < 3; ++k) {
-            const sum = l.lights.reduce((s, light) => s + light.share[k], l.scene[k]);
-            assert.ok(Math.abs(Math.min(sum, 1) - corner.colour[k]) <= 1e-5, 'terms of channel ' + k);
-          }
-        });
-      } finally {
-        await explainOff();
-        await pressAll(p.keys);
+      }
+      return found;
+    }, corners.map((c) => c.clip), sameVertex);
+    await page.evaluate(() => Module.compareWithCpuPath(false));
+    const kept = explanation.history.filter((h) => h.kept).pop() || null;
+    if (p.name === null) {
+      assert.equal(explanation.history.length, 0, 'nothing covers the background');
+      assert.deepEqual(drawn.slice(0, 3),
+                       explanation.clear.slice(0, 3).map((c) => Math.round(c * 255)));
+      return;
+    }
+    assert.ok(kept, 'something kept at ' + x + ', ' + y);
+    assert.equal(kept.name, p.name);
+    if (p.kind) assert.equal(kept.kind, p.kind);
+    // The exact point, in world coordinates, is by the point of the geometry whose pixel this
+    // is: the pixel's centre is within half a pixel's diagonal of where that point lands, and a
+    // pixel spans under 0.04 model units at the model's distance (0.013 at 3x).
+    if (p.at) {
+      assert.ok(kept.exact, 'an exact point');
+      assert.ok(Math.hypot(...sub(kept.exact.world, p.at)) < pixelInWorld,
+                'the exact point ' + kept.exact.world + ' is not by ' + p.at);
+    }
+    // The last one kept is the nearest of those that the depth test saw.
+    const tested = explanation.history.filter((h) => h.depthTest && !h.culled);
+    assert.equal(Math.min(...tested.map((h) => h.depth)), kept.depth, 'the nearest is kept');
+    for (let k = 0; k < 3; ++k) {
+      assert.ok(Math.abs(kept.colour[k] * 255 - drawn[k]) <= drawnTolerance,
+                'channel ' + k + ': the weights give ' + kept.colour[k] * 255 + ', drawn ' +
+                    drawn[k]);
+    }
+    // Each corner as the page's shader lit it, found among the vertices it processed.
+    kept.corners.forEach((corner, i) => {
+      const match = shaded[i];
+      assert.ok(match, 'the corner at ' + corner.clip + ' among the shader\'s vertices');
+      for (let k = 0; k < 3; ++k) {
+        assert.ok(Math.abs(match[k] - corner.colour[k]) <= shaderTolerance,
+                  'corner channel ' + k + ': ' + corner.colour[k] + ' against ' + match[k]);
+      }
+      // The panel's terms add up to the corner's colour.
+      const l = corner.lighting;
+      for (let k = 0; k < 3; ++k) {
+        const sum = l.lights.reduce((s, light) => s + light.share[k], l.scene[k]);
+        assert.ok(Math.abs(Math.min(sum, 1) - corner.colour[k]) <= 1e-5, 'terms of channel ' + k);
       }
     });
+  } finally {
+    await explainOff();
+    await pressAll(p.keys);
   }
+}
+
+describe('a table of pixels, each explained as the page drew it', () => {
+  for (const p of pixels) test(p.what, () => checkPixel(p));
+});
+
+// A pixel on an edge of carbon 0's sphere near its front point, in wireframe, that any
+// rasterizer lights: its centre within a quarter of a pixel of the edge across its major axis,
+// in the middle half of its length. GLUT's sphere of 36 slices and 36 stacks has its corners at
+// polar angles of 5 degrees and azimuths of 10 about its own z, the world's for carbon 0,
+// whichever way round it counts them: a meridian's edges go from one polar angle to the next.
+function carbon0sEdgePixel(size) {
+  const corner = (polar, azimuth) => {
+    const t = polar * Math.PI / 180, f = azimuth * Math.PI / 180;
+    return project(add(carbon(0), scale(0.5, [Math.sin(t) * Math.cos(f), Math.sin(t) * Math.sin(f),
+                                               Math.cos(t)])), size);
+  };
+  for (let polar = 25; polar <= 40; polar += 5) {
+    for (let azimuth = 60; azimuth <= 90; azimuth += 10) {
+      const a = corner(polar, azimuth), b = corner(polar + 5, azimuth);
+      const dx = b[0] - a[0], dy = b[1] - a[1], xMajor = Math.abs(dx) >= Math.abs(dy);
+      for (let t = 0.25; t <= 0.75; t += 0.01) {
+        const px = Math.floor(a[0] + t * dx), py = Math.floor(a[1] + t * dy);
+        const along = xMajor ? (px + 0.5 - a[0]) / dx : (py + 0.5 - a[1]) / dy;
+        const across = xMajor ? a[1] + along * dy - (py + 0.5) : a[0] + along * dx - (px + 0.5);
+        if (along > 0.25 && along < 0.75 && Math.abs(across) < 0.25) return [px, py];
+      }
+    }
+  }
+  throw new Error('no pixel of carbon 0\'s edges near its centre');
+}
+
+describe('at a ratio of 3, a phone\'s', () => {
+  let atOne = null, browserAtThree = null;
+  before(async () => {
+    if (!engines.can.emulatedRatio) return;
+    atOne = page;
+    browserAtThree = await shared.launch(3);
+    page = await browserAtThree.newPage();
+    await page.setViewport({width: 900, height: 1400, deviceScaleFactor: 3});
+    await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+    await settle(page);
+  });
+  after(async () => {
+    if (browserAtThree) await browserAtThree.close();
+    if (atOne) page = atOne;
+  });
+  const atThree = (p) => (t) => {
+    if (!engines.can.emulatedRatio) return engines.cannot(t, 'emulate a ratio');
+    return checkPixel(p);
+  };
+  test('carbon 0 under the coloured lights', atThree(pixels[0]));
+  test('an edge of carbon 0, in wireframe',
+       atThree({keys: [' '], pixel: carbon0sEdgePixel, name: 'carbone 0', kind: 'edge'}));
 });
 
 test('the x axis, unlit in its pure colour, and its label', async () => {

@@ -90,6 +90,19 @@ bool invert(const Matrix& m, Matrix& inverse) {
 
 // ---- The corners -------------------------------------------------------------------------
 
+// Each light's direction L carried back into the world's coordinates, as a point at infinity.
+void lightsToWorld(Lighting& lighting) {
+  for (int i = 0; i < lighting.count; ++i) {
+    LightTerm& t = lighting.lights[i];
+    const float direction[4] = {t.toLight[0], t.toLight[1], t.toLight[2], 0.0f};
+    float inWorld[4];
+    subset::transformPoint(cameraInverse, direction, inWorld);
+    for (int k = 0; k < 3; ++k) {
+      t.worldToLight[k] = inWorld[k];
+    }
+  }
+}
+
 // A point and its normal carried from eye coordinates back into the world's, before the
 // camera. A normal goes the other way from a point: by the camera itself, as a row vector.
 void toWorld(PickedVertex& v) {
@@ -100,16 +113,7 @@ void toWorld(PickedVertex& v) {
     v.world[k] = world[k] / world[3];
     v.worldNormal[k] = v.normal[0] * column[0] + v.normal[1] * column[1] + v.normal[2] * column[2];
   }
-  // A direction, as a point at infinity.
-  for (int i = 0; i < v.lighting.count; ++i) {
-    LightTerm& t = v.lighting.lights[i];
-    const float direction[4] = {t.toLight[0], t.toLight[1], t.toLight[2], 0.0f};
-    float inWorld[4];
-    subset::transformPoint(cameraInverse, direction, inWorld);
-    for (int k = 0; k < 3; ++k) {
-      t.worldToLight[k] = inWorld[k];
-    }
-  }
+  lightsToWorld(v.lighting);
 }
 
 PickedVertex corner(const Processed& p) {
@@ -513,6 +517,24 @@ void noteCamera() {
   if (!cameraNoted) {
     cameraInverse = subset::identity;
   }
+}
+
+Lighting lightAt(const float world[3], const float worldNormal[3]) {
+  Processed p{};
+  const float point[4] = {world[0], world[1], world[2], 1.0f};
+  subset::transformPoint(camera, point, p.eye);
+  // A normal goes into the eye's coordinates by the camera's inverse, as a row vector.
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float* column = &cameraInverse.m[k * 4];
+    p.normal[k] =
+        worldNormal[0] * column[0] + worldNormal[1] * column[1] + worldNormal[2] * column[2];
+  }
+  subset::normalise3(p.normal);
+  Lighting lighting{};
+  float colour[4];
+  subset::lightVertex(p.eye, p.normal, colour, &lighting);
+  lightsToWorld(lighting);
+  return lighting;
 }
 
 }  // namespace ffgl

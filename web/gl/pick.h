@@ -101,4 +101,8 @@ const PickedPixel& endPick();
 // coordinates are those before it.
 void noteCamera();
 
+// The lighting equation, term by term, at a point of the world with its normal there, under the
+// lights as they are: what the exact point's colour comes from, for any point.
+Lighting lightAt(const float world[3], const float worldNormal[3]);
+
 }  // namespace ffgl

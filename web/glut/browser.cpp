@@ -327,6 +327,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebExplain(int x, int y) {
   return explanation.c_str();
 }
 
+// The lighting equation, term by term, at world point (x, y, z) with normal (nx, ny, nz), under
+// the lights of the last frame, as JSON: the explanation's exact point, for any point.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebLightAt(float x, float y, float z, float nx,
+                                                              float ny, float nz) {
+  static std::string lighting;
+  const float world[3] = {x, y, z}, normal[3] = {nx, ny, nz};
+  lighting = lightingJson(ffgl::lightAt(world, normal));
+  return lighting.c_str();
+}
+
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebFrame() {
   if (displayCallback != nullptr) {
     displayCallback();

@@ -490,6 +490,11 @@ mergeInto(LibraryManager.library, {
       callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y)); });
       return text ? JSON.parse(text) : null;
     };
+    Module['lightAt'] = function(point, normal) {
+      if (benzeneWeb.ended) return null;
+      return JSON.parse(UTF8ToString(_benzeneWebLightAt(point[0], point[1], point[2], normal[0],
+                                                         normal[1], normal[2])));
+    };
     Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
     // The same frame again, for a pixel newly watched: the last one's buffer is gone.
     Module['redraw'] = function() { if (!benzeneWeb.ended) _benzeneWebRequestFrame(); };

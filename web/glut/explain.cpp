@@ -225,3 +225,9 @@ std::string explanationJson(const ffgl::PickedPixel& pixel) {
   out += "]}";
   return out;
 }
+
+std::string lightingJson(const ffgl::Lighting& l) {
+  std::string out;
+  lighting(out, l);
+  return out;
+}

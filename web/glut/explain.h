@@ -12,3 +12,6 @@ std::string shapeName(const ffgl::PickedPrimitive& primitive);
 
 // The whole explanation of a pixel as one JSON object.
 std::string explanationJson(const ffgl::PickedPixel& pixel);
+
+// One point's lighting, term by term, as JSON.
+std::string lightingJson(const ffgl::Lighting& lighting);

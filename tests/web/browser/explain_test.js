@@ -265,6 +265,62 @@ describe('at a ratio of 3, a phone\'s', () => {
        atThree({keys: [' '], pixel: carbon0sEdgePixel, name: 'carbone 0', kind: 'edge'}));
 });
 
+// The lighting documentation's worked example, which its own double-precision check makes:
+// each of its tables' numbers, as shown, for a light's row.
+function documentedRows(atom) {
+  const text = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'docs', 'lighting.md'), 'utf8');
+  const section = text.slice(text.indexOf('### ' + atom));
+  const rows = {};
+  for (const line of section.split('\n').slice(1)) {
+    if (line.startsWith('### ')) break;
+    const cells = line.split('|').slice(1, -1).map((c) => c.trim());
+    if (cells.length === 9 && ['yellow', 'cyan', 'magenta', 'grey'].includes(cells[0])) {
+      rows[cells[0]] = cells;
+    }
+  }
+  return rows;
+}
+
+test('the equation at the documentation\'s front points, to the digits it shows', async () => {
+  await pressAll(['Enter']);
+  try {
+    const lights = {yellow: 0, cyan: 1, magenta: 2, grey: 3};
+    for (const [atom, centre] of [['Carbon 0', carbon(0)], ['Carbon 2', carbon(2)]]) {
+      const rows = documentedRows(atom);
+      assert.equal(Object.keys(rows).length, 4, atom + ': the four lights\' rows');
+      const p = sphereFront(centre, 0.5);
+      const lighting = await page.evaluate((point, normal) => Module.lightAt(point, normal), p,
+                                           unit(sub(p, centre)));
+      // A number as shown, against the page's: the page's rounded to as many digits is at most
+      // one in the last from it (the page works in single precision, the documentation in
+      // double).
+      const agrees = (shown, value, what) => {
+        const digits = (shown.split('.')[1] || '').length;
+        const step = Math.pow(10, -digits);
+        assert.ok(Math.abs(Math.round(value / step) * step - Number(shown)) <= step * 1.001,
+                  atom + ', ' + what + ': ' + value + ' against ' + shown);
+      };
+      for (const [name, cells] of Object.entries(rows)) {
+        const term = lighting.lights.find((l) => l.light === lights[name]);
+        assert.ok(term, atom + ': ' + name + ' is on');
+        const [, l, nl, distance, attenuation, spot, ...channels] = cells;
+        if (l) {
+          l.replace(/[()]/g, '').split(',').forEach((v, k) => agrees(v.trim(), term.toLight[k],
+                                                                      name + ' L ' + k));
+        }
+        if (nl) agrees(nl, term.normalDotLight, name + ' N.L');
+        if (distance) agrees(distance, term.distance, name + ' distance');
+        if (attenuation) agrees(attenuation, term.attenuation, name + ' attenuation');
+        const angle = /^([0-9.]+)°/.exec(spot);
+        if (angle) agrees(angle[1], term.spotAngle, name + ' spot angle');
+        channels.forEach((c, k) => agrees(c.replace(/\*/g, ''), term.share[k], name + ' channel ' + k));
+      }
+    }
+  } finally {
+    await pressAll(['Enter']);
+  }
+});
+
 test('the x axis, unlit in its pure colour, and its label', async () => {
   const size = await page.evaluate(() => document.getElementById('canvas').width);
   const a = project([0, 0, 0], size), b = project([1, 0, 0], size);

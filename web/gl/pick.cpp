@@ -28,7 +28,6 @@ float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far 
 const Sink* sinkBefore = nullptr;
 Matrix camera = subset::identity;  // as gluLookAt last left the model-view matrix
 Matrix cameraInverse = subset::identity;
-bool cameraNoted = false;
 
 // The mesh being drawn, its place in the frame, and where the pixel's ray meets its surface.
 const Mesh* mesh = nullptr;
@@ -494,7 +493,6 @@ void startPick(int x, int y) {
   picked = PickedPixel{};
   picked.x = x;
   picked.y = y;
-  picked.cameraNoted = cameraNoted;
   pixelDepth = 1.0f;
   meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;
@@ -513,8 +511,7 @@ const PickedPixel& endPick() {
 void noteCamera() {
   // The viewer loads its camera as it reshapes, not in each frame: it is kept from then on.
   camera = state.modelview.top();
-  cameraNoted = invert(camera, cameraInverse);
-  if (!cameraNoted) {
+  if (!invert(camera, cameraInverse)) {
     cameraInverse = subset::identity;
   }
 }

@@ -87,7 +87,6 @@ struct PickedPixel {
   int x, y;  // the pixel, counted from the window's lower left corner
   float clearColour[4];
   std::vector<PickedPrimitive> history;
-  bool cameraNoted;  // whether world coordinates are the camera's world; else they are eye's
   // The pixel's colour: the last primitive kept, or the clear colour where none was.
   const float* colour() const;
 };

@@ -91,6 +91,11 @@ void boolean(std::string& out, const char* name, bool value) {
   out += value ? "true" : "false";
 }
 
+// The angle whose cosine is `cosine`, in degrees; one a little past 1 from rounding is 0.
+double degreesOf(float cosine) {
+  return std::acos(std::fmax(-1.0, std::fmin(1.0, static_cast<double>(cosine)))) * degreesPerRadian;
+}
+
 void lighting(std::string& out, const ffgl::Lighting& l) {
   out += '{';
   key(out, "scene");
@@ -117,9 +122,9 @@ void lighting(std::string& out, const ffgl::Lighting& l) {
     key(out, "attenuation");
     number(out, t.attenuation);
     key(out, "spotAngle");
-    number(out, std::acos(std::fmax(-1.0, std::fmin(1.0, t.spotCosine))) * degreesPerRadian);
+    number(out, degreesOf(t.spotCosine));
     key(out, "cutoff");
-    number(out, std::acos(std::fmax(-1.0, std::fmin(1.0, t.spotCutoffCosine))) * degreesPerRadian);
+    number(out, degreesOf(t.spotCutoffCosine));
     key(out, "spot");
     number(out, t.spot);
     key(out, "share");
@@ -149,6 +154,8 @@ void point(std::string& out, const ffgl::PickedVertex& v) {
   out += '}';
 }
 
+}  // namespace
+
 const char* kindName(ffgl::PickedKind kind) {
   switch (kind) {
     case ffgl::PickedKind::polygon:
@@ -161,8 +168,6 @@ const char* kindName(ffgl::PickedKind kind) {
       return "bitmap";
   }
 }
-
-}  // namespace
 
 std::string shapeName(const ffgl::PickedPrimitive& primitive) {
   const int place = primitive.place;

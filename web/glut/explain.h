@@ -6,6 +6,9 @@
 
 #include "gl/pick.h"
 
+// A primitive's kind as the explanation writes it: polygon, edge, segment or bitmap.
+const char* kindName(ffgl::PickedKind kind);
+
 // What a primitive of the viewer's frame is part of, in French without accents: "carbone 0",
 // "liaison du cycle 1 (double, brin exterieur)", "axe x", "etiquette y".
 std::string shapeName(const ffgl::PickedPrimitive& primitive);

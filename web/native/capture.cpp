@@ -139,19 +139,6 @@ bool press(const char* key) {
   return false;
 }
 
-const char* kindName(ffgl::PickedKind kind) {
-  switch (kind) {
-    case ffgl::PickedKind::polygon:
-      return "polygon";
-    case ffgl::PickedKind::polygonEdge:
-      return "edge";
-    case ffgl::PickedKind::segment:
-      return "segment";
-    default:
-      return "bitmap";
-  }
-}
-
 const char* surfaceName(ffgl::MeshSurface surface) {
   return surface == ffgl::MeshSurface::sphere     ? "sphere"
          : surface == ffgl::MeshSurface::cylinder ? "cylinder"

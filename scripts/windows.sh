@@ -17,9 +17,8 @@ jobs=$(nproc 2>/dev/null || echo 2)
 mkdir -p "$build"
 
 if [ ! -f "$freeglut/install/include/GL/glut.h" ]; then
-  rm -rf "$freeglut"
-  mkdir -p "$freeglut/source"
-  fetchDebianSource freeglut "$freeglut/source"
+  ensureFreeglutSource "$freeglut/source"
+  rm -rf "$freeglut/build" "$freeglut/install"
   sourceTree=$(find "$freeglut/source" -mindepth 1 -maxdepth 1 -type d -name 'freeglut-*' | head -n 1)
   [ -n "$sourceTree" ] || { echo "benzene: no freeglut source tree was unpacked" >&2; exit 1; }
   # Static, so that the executable needs no freeglut DLL; REPLACE_GLUT installs GL/glut.h, which

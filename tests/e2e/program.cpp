@@ -522,20 +522,6 @@ bool ProgramTest::showLooks(const std::vector<LookKeys>& looks, const Picture& i
   return allBack;
 }
 
-void ProgramTest::waitUntilQuiet(double quietSeconds, double seconds) {
-  const auto begin = Clock::now();
-  int frames = framesShown();
-  auto lastChange = Clock::now();
-  while (since(lastChange) < quietSeconds && since(begin) < seconds) {
-    sleepSeconds(0.02);
-    const int now = framesShown();
-    if (now != frames) {
-      frames = now;
-      lastChange = Clock::now();
-    }
-  }
-}
-
 ExitStatus ProgramTest::waitForExit(double seconds) {
   if (reaped_) {
     return status_;

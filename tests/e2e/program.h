@@ -71,8 +71,6 @@ class ProgramTest : public ::testing::Test {
   // not.
   bool showLooks(const std::vector<LookKeys>& looks, const Picture& initial,
                  std::vector<Picture>& pictures);
-  // Waits until the window has shown no new frame for `quietSeconds`.
-  void waitUntilQuiet(double quietSeconds = 0.3, double seconds = 20.0);
 
   // Frames the window has shown since start, as the X server reports its damage.
   int framesShown();

@@ -54,11 +54,16 @@ TEST_F(LinuxPictures, OfEveryLook) {
   for (std::size_t i = 0; i < pictures.size(); ++i) {
     EXPECT_TRUE(writePicture(pictures[i], std::string(folder) + "/" + namedLooks[i].name + ".ppm"));
   }
-  // Three presses of Up, as a held key repeats them.
-  press({"Up", "Up", "Up"});
-  waitForChangeFrom(initial);
-  waitUntilQuiet();
-  EXPECT_TRUE(writePicture(snapshot(), std::string(folder) + "/up-three.ppm"));
+  // Three presses of Up, as a held key repeats them, each alone and its frame waited for: keys
+  // sent at once may share a frame, and a wait for the last of several frames has no event.
+  Picture turned = initial;
+  for (int degree = 1; degree <= 3; ++degree) {
+    press({"Up"});
+    const Picture next = waitForChangeFrom(turned);
+    ASSERT_FALSE(samePicture(next, turned)) << "no frame for Up number " << degree;
+    turned = next;
+  }
+  EXPECT_TRUE(writePicture(turned, std::string(folder) + "/up-three.ppm"));
   EXPECT_EQ(quit().code, 0);
 }
 

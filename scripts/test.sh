@@ -19,8 +19,11 @@ fi
 cmake -S "$top" -B "$build" "${options[@]}"
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 
-# The tests share one X server and read windows back from the screen, so they run one at a time.
-# -noreset: by default the server resets whenever its last client leaves, and drops connections
-# made meanwhile, which is just when the next test starts.
+# The tests that open windows share one X server and read them back from its screen: they take
+# turns on it (a lock of CTest's), while the page's tests, which mostly wait for a browser's
+# frames, run beside them, three at a time. -noreset: by default the server resets whenever its
+# last client leaves, and drops connections made meanwhile, which is just when the next test
+# starts.
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" ctest --output-on-failure "$@"
+xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+  ctest --output-on-failure --parallel 4 "$@"

@@ -207,7 +207,7 @@ ensureFreeglutSource() {
 
 # Emscripten, as the page and the benchmark's floor are built with it, alike: -O2, for a key
 # frame runs some 40,000 vertices through the subset, which -O2 does in two thirds of -Os's time
-# under a phone's CPU for 14 KB more of page (-O3 is no faster); warnings as errors; a browser's
+# under a phone's CPU for a little more of page (-O3 is no faster); warnings as errors; a browser's
 # page with no file system that ends with the program and takes from the page only what the
 # loader hands it, the WebAssembly's instantiation included.
 emscriptenCompile=(-O2 -Wall -Wextra -Wpedantic -Werror)

@@ -36,7 +36,7 @@ constexpr int firstLightVector = 12;
 constexpr int vectorsPerLight = 5;  // position; ambient; diffuse; spot axis, cut-off; attenuation
 
 // Storage that only grows, its new elements left unset: every element in use is written before
-// the batch is handed on, and zero-filling the first frame's 2.6 MB would cost that frame
+// the batch is handed on, and zero-filling the first frame's megabytes would cost that frame
 // milliseconds.
 template <typename T>
 struct Storage {

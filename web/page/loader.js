@@ -15,7 +15,7 @@ var Module = (function() {
   var wasm = decodeBase64(document.getElementById('wasm').textContent);
   // The page carries its WebAssembly in base64. A browser that decodes base64 into bytes itself
   // does it in half a millisecond; elsewhere a loop does it, which runs once, mostly before the
-  // browser has optimised it: a few milliseconds for the viewer's 64 KB, in the page's first task.
+  // browser has optimised it: a few milliseconds for the viewer's module, in the page's first task.
   function decodeBase64(encoded) {
     if (typeof Uint8Array.fromBase64 === 'function') return Uint8Array.fromBase64(encoded);
     var text = atob(encoded);
@@ -366,11 +366,11 @@ var Module = (function() {
     canvas: canvas,
     wasmBinary: wasm,
     // The WebAssembly, which the page carries, compiled and started as the page's script runs
-    // (a few milliseconds for 60 KB): what the program does before it returns to the browser is
-    // done before the page is first painted, while the GPU has nothing else to do. A browser that
-    // limits what it compiles in the page's own thread (Chrome long allowed 4 KB there) throws a
-    // RangeError: there it is compiled in the background, and the program starts once it is
-    // ready.
+    // (a few milliseconds for the module): what the program does before it returns to the
+    // browser is done before the page is first painted, while the GPU has nothing else to do. A
+    // browser that limits what it compiles in the page's own thread (Chrome long allowed 4 KB
+    // there) throws a RangeError: there it is compiled in the background, and the program starts
+    // once it is ready.
     instantiateWasm: function(imports, ready) {
       var module;
       try {

@@ -13,8 +13,6 @@
 
 #include "app/render_state.h"
 #include "app/view_state.h"
-#include "scene/axes.h"
-#include "scene/benzene.h"
 #include "scene/frame.h"
 
 namespace {
@@ -58,15 +56,7 @@ GLuint compileFrame(const ViewState& state) {
   display();  // a frame first, so that lighting is on as in every frame after the first
   const GLuint list = glGenLists(1);
   glNewList(list, GL_COMPILE);
-  glPolygonMode(GL_FRONT_AND_BACK, state.fillPolygons ? GL_FILL : GL_LINE);
-  glPushMatrix();
-  drawAxes();
-  placeLights();
-  glRotatef(state.angleX, 1.0f, 0.0f, 0.0f);
-  glRotatef(state.angleY, 0.0f, 1.0f, 0.0f);
-  glRotatef(state.angleZ, 0.0f, 0.0f, 1.0f);
-  drawBenzene();
-  glPopMatrix();
+  drawFrame();
   glEndList();
   return list;
 }

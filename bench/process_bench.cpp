@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/process.h"
+
 extern char** environ;
 
 namespace {
@@ -131,19 +133,6 @@ double cpuSeconds(pid_t pid) {
   return static_cast<double>(utime + stime) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-long residentKilobytes(pid_t pid) {
-  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      long kb = 0;
-      status >> kb;
-      return kb;
-    }
-  }
-  return -1;
-}
-
 double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
@@ -197,7 +186,7 @@ int main(int argc, char** argv) {
 
   // One more start for the rest, kept running.
   Started b = startAndWaitForFirstFrame({BENZENE_BINARY}, title);
-  const long rssStart = residentKilobytes(b.pid);
+  const long rssStart = support::residentKilobytes(b.pid);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
   const double cpu0 = cpuSeconds(b.pid);
   std::this_thread::sleep_for(std::chrono::seconds(10));
@@ -233,7 +222,7 @@ int main(int argc, char** argv) {
     }  // wait for that frame before asking for the next
   }
   const double soakSeconds = since(soakStart);
-  const long rssSoaked = residentKilobytes(b.pid);
+  const long rssSoaked = support::residentKilobytes(b.pid);
   stop(b.pid);
 
   const double bStart = median(benzeneStart), gStart = median(gearsStart);

@@ -103,9 +103,7 @@ void placeLights() {
   glEnable(GL_LIGHTING);
 }
 
-void display() {
-  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
-  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+void drawFrame() {
   glPolygonMode(GL_FRONT_AND_BACK, viewState.fillPolygons ? GL_FILL : GL_LINE);
 
   glPushMatrix();
@@ -119,7 +117,12 @@ void display() {
   glRotatef(viewState.angleZ, 0.0f, 0.0f, 1.0f);
   drawBenzene();
   glPopMatrix();  // back to the camera alone: turns never pile up from frame to frame
+}
 
+void display() {
+  glClearColor(clearColour[0], clearColour[1], clearColour[2], clearColour[3]);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  drawFrame();
   glFlush();
   glutSwapBuffers();
 

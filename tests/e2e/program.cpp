@@ -1,6 +1,7 @@
 #include "e2e/program.h"
 
 #include "support/driver.h"
+#include "support/process.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -19,7 +20,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <thread>
 
@@ -613,17 +613,6 @@ bool ProgramTest::resize(int width, int height, double seconds) {
   return true;
 }
 
-long ProgramTest::residentKilobytes() {
-  std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
-  std::string word;
-  while (status >> word) {
-    if (word == "VmRSS:") {
-      long kilobytes = 0;
-      status >> kilobytes;
-      return kilobytes;
-    }
-  }
-  return -1;
-}
+long ProgramTest::residentKilobytes() { return support::residentKilobytes(pid_); }
 
 }  // namespace e2e

@@ -15,10 +15,11 @@ cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$(nproc 2>/dev/null || echo 2)"
 
 echo "== clang-tidy"
-# The program's sources, and the browser build's OpenGL, GLU and GLUT shapes as they build
-# natively (the page's window layer, browser.cpp, builds with Emscripten alone).
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'web/gl/*.cpp' 'web/glu/*.cpp' 'web/glut/shapes.cpp' \
-  'web/native/*.cpp')
+# The program's sources, and every file of the browser build that builds natively: its OpenGL,
+# GLU and GLUT shapes, the explanation and the capture (the page's window layer, browser.cpp,
+# builds with Emscripten alone).
+mapfile -t sources < <(git ls-files 'src/*.cpp' 'web/gl/*.cpp' 'web/glu/*.cpp' \
+  'web/glut/shapes.cpp' 'web/glut/explain.cpp' 'web/native/*.cpp')
 # It counts the warnings it leaves out of system headers on stderr; only findings matter here.
 clang-tidy -p build-clang --quiet "${sources[@]}" 2> >(grep -v ' warnings\? generated\.$' >&2)
 

@@ -9,7 +9,7 @@ testPackages=(libgtest-dev libxdamage-dev libxtst-dev apitrace gdb valgrind mesa
   lintian rpm rpmlint mandoc appstream bsdextrautils unzip stress-ng)
 
 checkPackages=(clang clang-tidy clang-format cppcheck git)
-webPackages=(emscripten python3 chromium firefox-esr webkit2gtk-driver fonts-dejavu-core)
+webPackages=(emscripten cmake python3 chromium firefox-esr webkit2gtk-driver fonts-dejavu-core)
 windowsPackages=(cmake make g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 dpkg-dev zip
   wine wine64 xvfb xauth xdotool)
 
@@ -208,11 +208,14 @@ ensureFreeglutSource() {
 # Emscripten, as the page and the benchmark's floor are built with it, alike: -O2, for a key
 # frame runs some 40,000 vertices through the subset, which -O2 does in two thirds of -Os's time
 # under a phone's CPU for a little more of page (-O3 is no faster); warnings as errors; a browser's
-# page with no file system that ends with the program and takes from the page only what the
-# loader hands it, the WebAssembly's instantiation included.
+# page with no file system that ends with the program. INCOMING_MODULE_JS_API names the
+# properties of the loader's Module that Emscripten's own runtime reads, and it reads no others:
+# the WebAssembly and its instantiation, the canvas, the output and the exit. The page's hooks
+# that the browser's GLUT calls (onFrame, onPress, onPixel, noWebGL2) are read by its own library
+# code, through Module[...], which the setting does not govern.
 emscriptenCompile=(-O2 -Wall -Wextra -Wpedantic -Werror)
 emscriptenLink=(-sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1
-  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,instantiateWasm,print,printErr,onExit,onFrame,onPress,noWebGL2)
+  -sINCOMING_MODULE_JS_API=canvas,wasmBinary,instantiateWasm,print,printErr,onExit)
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) only under this NODE_PATH.
 useEmscripten() { export NODE_PATH=/usr/share/nodejs; }
 

@@ -31,18 +31,11 @@ useEmscripten
 cp "$fontData" "$build/fg_font_data.c"
 emcc "${emscriptenCompile[@]}" -w -I"$top/web/glut/freeglut_font" -c "$build/fg_font_data.c" \
   -o "$build/fg_font_data.o"
-sources=(
-  "$top"/src/app/main.cpp "$top"/src/app/input.cpp "$top"/src/app/render_state.cpp
-  "$top"/src/app/view_state.cpp "$top"/src/scene/axes.cpp "$top"/src/scene/benzene.cpp
-  "$top"/src/scene/frame.cpp
-  "$top"/web/gl/fixed_function.cpp "$top"/web/gl/lighting.cpp "$top"/web/gl/clipping.cpp
-  "$top"/web/gl/shader.cpp "$top"/web/gl/mesh.cpp "$top"/web/gl/pick.cpp "$top"/web/glu/glu.cpp
-  "$top"/web/glut/shapes.cpp
-  "$top"/web/glut/browser.cpp "$top"/web/glut/explain.cpp
-)
+# The page's sources, as the native build lists them.
+read -r -a sources < <(cd "$top" && cmake -P cmake/Sources.cmake)
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
   -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \
-  "${sources[@]}" "$build/fg_font_data.o" \
+  "${sources[@]/#/$top/}" "$build/fg_font_data.o" \
   --js-library "$top/web/glut/browser.js" \
   "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \

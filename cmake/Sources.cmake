@@ -1,0 +1,39 @@
+# The sources that more than one build compiles, relative to the project's folder, listed once:
+# the native build includes this file, and scripts/web.sh, which builds the page with
+# Emscripten, runs it as a script (cmake -P cmake/Sources.cmake) and is told the page's sources.
+
+# The program's drawing and input code, which every build of the viewer compiles.
+set(benzene_scene_sources
+  src/app/input.cpp
+  src/app/render_state.cpp
+  src/app/view_state.cpp
+  src/scene/axes.cpp
+  src/scene/benzene.cpp
+  src/scene/frame.cpp
+)
+# The browser's OpenGL subset: its state and entry points, lighting, clipping, the lit batches
+# and the meshes, and the pick.
+set(web_subset_sources
+  web/gl/fixed_function.cpp
+  web/gl/lighting.cpp
+  web/gl/clipping.cpp
+  web/gl/shader.cpp
+  web/gl/mesh.cpp
+  web/gl/pick.cpp
+)
+# GLU's and GLUT's shapes on the subset, and the explanation of a pixel.
+set(web_toolkit_sources
+  web/glu/glu.cpp
+  web/glut/shapes.cpp
+  web/glut/explain.cpp
+)
+# What only the page builds: the entry point, and GLUT's window in the browser.
+set(web_page_sources
+  src/app/main.cpp
+  web/glut/browser.cpp
+)
+
+if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
+  execute_process(COMMAND ${CMAKE_COMMAND} -E echo ${web_page_sources} ${benzene_scene_sources}
+                          ${web_subset_sources} ${web_toolkit_sources})
+endif()

@@ -133,10 +133,8 @@ void emitLine(const Processed& p, const Processed& q) {
   }
 }
 
-// One polygon, its vertices in the order that gives its orientation: clipped, then culled by
-// the sign of its area in window coordinates (section 2.14.1's a), then filled or outlined by
-// the polygon mode of the face it shows (section 3.5.4). Culling comes first: in line mode the
-// edges of a back face are never drawn, nor the edges that clipping made.
+// Twice the signed area of a polygon in window coordinates (section 2.14.1's a): the shoelace
+// sum over its edges.
 float twiceWindowArea(const ffgl::Vertex* v, int n) {
   float twiceArea = 0.0f;
   for (int i = 0; i < n; ++i) {
@@ -147,6 +145,10 @@ float twiceWindowArea(const ffgl::Vertex* v, int n) {
   return twiceArea;
 }
 
+// One polygon, its vertices in the order that gives its orientation: clipped, then culled by
+// the sign of its area in window coordinates, then filled or outlined by the polygon mode of the
+// face it shows (section 3.5.4). Culling comes first: in line mode the edges of a back face are
+// never drawn, nor the edges that clipping made.
 void emitPolygon(const Processed* vertices, int count) {
   Polygon polygon{};
   polygon.count = count;

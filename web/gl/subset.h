@@ -1,13 +1,14 @@
 // The OpenGL subset's own state and the routines that its files share: the entry points
 // (fixed_function.cpp), per-vertex lighting (lighting.cpp), clipping and the CPU's primitives
-// (clipping.cpp), and the path on which the sink lights the polygons itself (shader.cpp).
-// Nothing outside web/gl/ includes it.
+// (clipping.cpp), the path on which the sink lights the polygons itself (shader.cpp), the
+// recorded meshes (mesh.cpp) and the pick's hooks (pick.cpp). Nothing outside web/gl/ includes
+// it.
 #pragma once
 
 #include <vector>
 
+#include "lighting.h"
 #include "mesh.h"
-#include "pick.h"
 #include "sink.h"
 #include "web_gl.h"
 

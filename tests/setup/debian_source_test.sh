@@ -63,15 +63,23 @@ whole "$folder" || [ ! -e "$folder" ] || fail "an interrupted run left a half tr
 fetch "$folder" "$work/after.log" || fail "a run after an interrupted one failed: $(cat "$work/after.log")"
 whole "$folder" || fail "a run after an interrupted one left no whole tree"
 
-# Without root, where the test can be someone else.
+# Without root, where the test can be someone else (nobody), with a copy of the scripts in a
+# folder that that user can reach: the checkout's own may be private to its owner.
+asNobody() { setpriv --reuid=65534 --regid=65534 --clear-groups "$@"; }
 if [ "$(id -u)" -eq 0 ] && command -v setpriv >/dev/null 2>&1; then
   mkdir -m 777 "$work/user"
   chmod 755 "$work"
-  setpriv --reuid=65534 --regid=65534 --clear-groups env HOME="$work/user" TMPDIR="$work/user" \
-    timeout "$patience" bash -c 'source "$1/scripts/deps.sh"; ensureFreeglutSource "$2"' \
-    fetch "$top" "$work/user/freeglut" 2>"$work/user.log" ||
-    fail "a run without root failed: $(cat "$work/user.log")"
-  whole "$work/user/freeglut" || fail "a run without root left no whole tree"
+  cp "$top/scripts/deps.sh" "$work/user/deps.sh"
+  chmod 644 "$work/user/deps.sh"
+  if asNobody test -r "$work/user/deps.sh"; then
+    asNobody env HOME="$work/user" TMPDIR="$work/user" timeout "$patience" \
+      bash -c 'source "$1"; ensureFreeglutSource "$2"' fetch "$work/user/deps.sh" \
+      "$work/user/freeglut" 2>"$work/user.log" ||
+      fail "a run without root failed: $(cat "$work/user.log")"
+    whole "$work/user/freeglut" || fail "a run without root left no whole tree"
+  else
+    echo "note: no run without root: nobody cannot reach $work"
+  fi
 fi
 
 [ "$(systemState)" = "$before" ] ||

@@ -724,12 +724,7 @@ void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
         ffgl::Vertex f = state.raster;
         f.window[0] = static_cast<float>(left + column) + 0.5f;
         f.window[1] = static_cast<float>(bottom + row) + 0.5f;
-        f.clip[0] =
-            2.0f * (f.window[0] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
-        f.clip[1] =
-            2.0f * (f.window[1] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
-        f.clip[2] = 2.0f * f.window[2] - 1.0f;
-        f.clip[3] = 1.0f;
+        ffgl::windowToClip(f, vp);
         fragments.push_back(f);
       }
     }

@@ -312,11 +312,8 @@ bool exactPoint(const Mesh& m, PickedVertex& v) {
     return false;
   }
   const ffgl::Viewport& viewport = state.viewport;
-  const float ndc[2] = {
-      (centreX() - static_cast<float>(viewport.x)) / static_cast<float>(viewport.width) * 2.0f -
-          1.0f,
-      (centreY() - static_cast<float>(viewport.y)) / static_cast<float>(viewport.height) * 2.0f -
-          1.0f};
+  const float ndc[2] = {ffgl::windowToClipX(centreX(), viewport),
+                        ffgl::windowToClipY(centreY(), viewport)};
   // The ray from the near plane to the far one, in the mesh's coordinates.
   double ends[2][3];
   for (int e = 0; e < 2; ++e) {

@@ -265,22 +265,31 @@ void addReference(float x, float y, float z) {
   batch.reference.insert(batch.reference.end(), p.out.colour, p.out.colour + 4);
 }
 
+// What the sink is given of vertices under a shader: with the uniforms given, whether back faces
+// are culled, and the CPU path's reference where a comparison asks for it.
+ffgl::LitBatch litBatch(const float* vertices, std::size_t vertexCount, const Batch::Shader& shader,
+                        const std::vector<float>& uniforms, bool cullBackFaces) {
+  ffgl::LitBatch lit{};
+  lit.vertices = vertices;
+  lit.vertexCount = static_cast<int>(vertexCount);
+  lit.vertexShader = shader.text.c_str();
+  lit.uniforms = uniforms.data();
+  lit.uniformVectors = static_cast<int>(uniforms.size() / 4);
+  lit.cullBackFaces = cullBackFaces;
+  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
+  return lit;
+}
+
 // Hands the batch on, its shader still current.
 void handOn() {
   if (batch.indexCount == 0 || sink == nullptr || sink->litTriangles == nullptr) {
     clearBatch();
     return;
   }
-  ffgl::LitBatch lit{};
-  lit.vertices = batch.vertices.elements.get();
-  lit.vertexCount = static_cast<int>(batch.vertexCount);
+  ffgl::LitBatch lit = litBatch(batch.vertices.elements.get(), batch.vertexCount, batch.filled,
+                                batch.filled.uniforms, state.cullFace);
   lit.indices = batch.indices.elements.get();
   lit.indexCount = static_cast<int>(batch.indexCount);
-  lit.vertexShader = batch.filled.text.c_str();
-  lit.uniforms = batch.filled.uniforms.data();
-  lit.uniformVectors = static_cast<int>(batch.filled.uniforms.size() / 4);
-  lit.cullBackFaces = state.cullFace;
-  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
   sink->litTriangles(lit, drawState());
   clearBatch();
 }
@@ -392,16 +401,9 @@ void litMesh(const ffgl::Mesh& mesh) {
       addReference(p[0], p[1], p[2]);
     }
   }
-  ffgl::LitBatch lit{};
-  lit.vertices = mesh.vertices.data();
-  lit.vertexCount = static_cast<int>(count);
+  ffgl::LitBatch lit = litBatch(mesh.vertices.data(), count, batch.filled, u, state.cullFace);
   lit.indices = mesh.indices.data();
   lit.indexCount = static_cast<int>(mesh.indices.size());
-  lit.vertexShader = batch.filled.text.c_str();
-  lit.uniforms = u.data();
-  lit.uniformVectors = static_cast<int>(u.size() / 4);
-  lit.cullBackFaces = state.cullFace;
-  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
   lit.mesh = mesh.id;
   sink->litTriangles(lit, drawState());
   batch.reference.clear();
@@ -456,14 +458,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
       batch.reference.push_back(twiceWindowArea(corners, triangle ? 3 : polygonCorners));
     }
   }
-  ffgl::LitBatch lit{};
-  lit.vertices = mesh.edges.data();
-  lit.vertexCount = static_cast<int>(count);
-  lit.vertexShader = batch.edges.text.c_str();
-  lit.uniforms = u.data();
-  lit.uniformVectors = static_cast<int>(u.size() / 4);
-  lit.cullBackFaces = true;
-  lit.reference = batch.referenceOn ? batch.reference.data() : nullptr;
+  ffgl::LitBatch lit = litBatch(mesh.edges.data(), count, batch.edges, u, true);
   lit.mesh = mesh.id;
   lit.edges = true;
   sink->litTriangles(lit, drawState());

@@ -19,6 +19,22 @@ struct Viewport {
   int x, y, width, height;
 };
 
+// A point in window coordinates taken back into clip coordinates at w = 1, the viewport
+// transform undone (toWindow's inverse): for what the rasterizer is to draw at a window place,
+// a bitmap's fragment, a whole-pixel rectangle, a pixel's centre.
+inline float windowToClipX(float x, const Viewport& vp) {
+  return 2.0f * (x - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
+}
+inline float windowToClipY(float y, const Viewport& vp) {
+  return 2.0f * (y - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
+}
+inline void windowToClip(Vertex& v, const Viewport& vp) {
+  v.clip[0] = windowToClipX(v.window[0], vp);
+  v.clip[1] = windowToClipY(v.window[1], vp);
+  v.clip[2] = 2.0f * v.window[2] - 1.0f;  // the depth range is [0, 1]
+  v.clip[3] = 1.0f;
+}
+
 // What the rasterizer needs besides the vertices.
 struct DrawState {
   Viewport viewport;

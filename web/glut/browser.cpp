@@ -117,10 +117,7 @@ ffgl::Vertex windowCorner(float x, float y, float z, const float colour[4],
   v.window[0] = x;
   v.window[1] = y;
   v.window[2] = z;
-  v.clip[0] = 2.0f * (x - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
-  v.clip[1] = 2.0f * (y - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
-  v.clip[2] = 2.0f * z - 1.0f;
-  v.clip[3] = 1.0f;
+  ffgl::windowToClip(v, vp);
   std::copy(colour, colour + 4, v.colour);
   return v;
 }
@@ -231,10 +228,8 @@ void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2], const ffgl
       // Whole-pixel edges: the block covers exactly the centres inside it, on any rasterizer.
       v[k].window[0] = xs[k];
       v[k].window[1] = ys[k];
-      v[k].clip[0] =
-          2.0f * (xs[k] - static_cast<float>(vp.x)) / static_cast<float>(vp.width) - 1.0f;
-      v[k].clip[1] =
-          2.0f * (ys[k] - static_cast<float>(vp.y)) / static_cast<float>(vp.height) - 1.0f;
+      v[k].clip[0] = ffgl::windowToClipX(xs[k], vp);
+      v[k].clip[1] = ffgl::windowToClipY(ys[k], vp);
     }
     webPolygon(v, 4, state);
   }

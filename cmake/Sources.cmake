@@ -15,6 +15,7 @@ set(benzene_scene_sources
 # and the meshes, and the pick.
 set(web_subset_sources
   web/gl/fixed_function.cpp
+  web/gl/matrix.cpp
   web/gl/lighting.cpp
   web/gl/clipping.cpp
   web/gl/shader.cpp

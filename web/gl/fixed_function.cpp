@@ -87,40 +87,6 @@ bool refusedInsideBeginEnd() {
   return false;
 }
 
-// ---- Vectors and matrices --------------------------------------------------------------------
-
-Matrix multiply(const Matrix& a, const Matrix& b) {
-  Matrix r{};
-  for (int column = 0; column < 4; ++column) {
-    for (int row = 0; row < 4; ++row) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) {
-        sum += a.m[k * 4 + row] * b.m[column * 4 + k];
-      }
-      r.m[column * 4 + row] = sum;
-    }
-  }
-  return r;
-}
-
-void transformPoint(const Matrix& a, const float in[4], float out[4]) {
-  for (int row = 0; row < 4; ++row) {
-    out[row] =
-        a.m[row] * in[0] + a.m[4 + row] * in[1] + a.m[8 + row] * in[2] + a.m[12 + row] * in[3];
-  }
-}
-
-float dot3(const float a[3], const float b[3]) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
-
-void normalise3(float v[3]) {
-  const float length = std::sqrt(dot3(v, v));
-  if (length > 0.0f) {
-    v[0] /= length;
-    v[1] /= length;
-    v[2] /= length;
-  }
-}
-
 float clamp01(float x) { return x < 0.0f ? 0.0f : (x > 1.0f ? 1.0f : x); }
 
 namespace {

@@ -43,50 +43,6 @@ constexpr float pixelCentre = 0.5f;
 float centreX() { return static_cast<float>(picked.x) + pixelCentre; }
 float centreY() { return static_cast<float>(picked.y) + pixelCentre; }
 
-// ---- Matrices ----------------------------------------------------------------------------
-
-// The inverse by Gauss-Jordan elimination with partial pivoting, in double precision: false
-// for a singular matrix.
-bool invert(const Matrix& m, Matrix& inverse) {
-  double a[4][8];
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      a[row][column] = m.m[column * 4 + row];
-      a[row][column + 4] = row == column ? 1.0 : 0.0;
-    }
-  }
-  for (int column = 0; column < 4; ++column) {
-    int pivot = column;
-    for (int row = column + 1; row < 4; ++row) {
-      pivot = std::fabs(a[row][column]) > std::fabs(a[pivot][column]) ? row : pivot;
-    }
-    if (a[pivot][column] == 0.0) {
-      return false;
-    }
-    for (int k = 0; k < 8; ++k) {
-      std::swap(a[column][k], a[pivot][k]);
-    }
-    const double p = a[column][column];
-    std::transform(std::begin(a[column]), std::end(a[column]), std::begin(a[column]),
-                   [p](double x) { return x / p; });
-    for (int row = 0; row < 4; ++row) {
-      if (row == column) {
-        continue;
-      }
-      const double f = a[row][column];
-      for (int k = 0; k < 8; ++k) {
-        a[row][k] -= f * a[column][k];
-      }
-    }
-  }
-  for (int row = 0; row < 4; ++row) {
-    for (int column = 0; column < 4; ++column) {
-      inverse.m[column * 4 + row] = static_cast<float>(a[row][column + 4]);
-    }
-  }
-  return true;
-}
-
 // ---- The corners -------------------------------------------------------------------------
 
 // Each light's direction L carried back into the world's coordinates, as a point at infinity.
@@ -307,8 +263,9 @@ bool nearestRoot(double a, double b, double c, double& t) {
 // and lit as a vertex there would be.
 bool exactPoint(const Mesh& m, PickedVertex& v) {
   Matrix inverseProjection = subset::identity, inverseModelview = subset::identity;
-  if (m.surface == MeshSurface::none || !invert(state.projection.top(), inverseProjection) ||
-      !invert(state.modelview.top(), inverseModelview)) {
+  if (m.surface == MeshSurface::none ||
+      !subset::invert(state.projection.top(), inverseProjection) ||
+      !subset::invert(state.modelview.top(), inverseModelview)) {
     return false;
   }
   const ffgl::Viewport& viewport = state.viewport;
@@ -508,7 +465,7 @@ const PickedPixel& endPick() {
 void noteCamera() {
   // The viewer loads its camera as it reshapes, not in each frame: it is kept from then on.
   camera = state.modelview.top();
-  if (!invert(camera, cameraInverse)) {
+  if (!subset::invert(camera, cameraInverse)) {
     cameraInverse = subset::identity;
   }
 }

@@ -107,13 +107,15 @@ extern const ffgl::Sink* sink;
 void setError(GLenum error);
 bool refusedInsideBeginEnd();
 
-// ---- Vectors and matrices (fixed_function.cpp) -----------------------------------------------
+// ---- Vectors and matrices (matrix.cpp) -------------------------------------------------------
 
 Matrix multiply(const Matrix& a, const Matrix& b);
 void transformPoint(const Matrix& a, const float in[4], float out[4]);
 float dot3(const float a[3], const float b[3]);
 void normalise3(float v[3]);
-float clamp01(float x);
+// The inverse by Gauss-Jordan elimination, in double precision: false for a singular matrix.
+bool invert(const Matrix& m, Matrix& inverse);
+float clamp01(float x);  // fixed_function.cpp
 
 // ---- Lighting (lighting.cpp) -----------------------------------------------------------------
 

@@ -30,21 +30,27 @@ const repeatDelay = 500, repeatInterval = 1000 / 30;  // ms, as a held arrow key
 const laptop = {width: 1440, height: 900, deviceScaleFactor: 2, isMobile: false, hasTouch: false};
 const screensOf = {
   chromium: [
-    {name: 'phone', touch: true, narrow: true,
+    {id: 'phone', name: 'phone', touch: true, narrow: true,
      viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
-    {name: 'tablet', touch: true, narrow: false,
+    {id: 'tablet', name: 'tablet', touch: true, narrow: false,
      viewport: {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
-    {name: 'laptop', touch: false, narrow: false, viewport: laptop},
+    {id: 'laptop', name: 'laptop', touch: false, narrow: false, viewport: laptop},
   ],
   // The screen's own ratio (engines.js); the viewport is the window's CSS size alone.
   firefox: [
-    {name: 'laptop', touch: false, narrow: false, viewport: laptop},
-    {name: 'laptop, by touch', touch: true, narrow: false, viewport: laptop},
+    {id: 'laptop', name: 'laptop', touch: false, narrow: false, viewport: laptop},
+    {id: 'laptop-touch', name: 'laptop, by touch', touch: true, narrow: false, viewport: laptop},
   ],
   // WebKitWebDriver makes its touch actions into mouse events.
-  webkit: [{name: 'laptop', touch: false, narrow: false, viewport: laptop}],
+  webkit: [{id: 'laptop', name: 'laptop', touch: false, narrow: false, viewport: laptop}],
 };
 const screens = screensOf[engines.name];
+// A comma-separated choice of screens by their ids, or all: CTest runs each screen as a test of
+// its own, beside the others. A screen that this engine does not have is a mistake, not a pass.
+const only = process.env.BENZENE_WEB_SCREENS && process.env.BENZENE_WEB_SCREENS.split(',');
+for (const id of only || []) {
+  assert.ok(screens.some((s) => s.id === id), engines.name + ' has no screen ' + id);
+}
 
 // Every control of the key table, with the key it stands for and the key that undoes it.
 const controls = [
@@ -54,8 +60,7 @@ const controls = [
 ];
 const control = (key) => '#keys button[data-key="' + key + '"]';
 
-const only = process.env.BENZENE_WEB_SCREENS;  // a comma-separated choice of screens, or all
-for (const screen of screens.filter((s) => !only || only.split(',').includes(s.name))) {
+for (const screen of screens.filter((s) => !only || only.includes(s.id))) {
   describe(screen.name, () => {
     const scale = screen.viewport.deviceScaleFactor;
     const size = cssSize * scale;

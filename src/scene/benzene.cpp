@@ -99,10 +99,55 @@ void drawBenzene() {
   for (int i = 0; i < carbonCount; ++i) {
     glPushMatrix();
     glRotatef(static_cast<float>(i) * unitTurn, 0.0f, 0.0f, 1.0f);
-    // Alternating bonds: even units single, odd units double, so every carbon has one double bond.
-    const int style = viewState.alternateBonds ? (i & 1) : BOND_THICK;
-    drawCarbonUnit(style);
+    drawCarbonUnit(ringBondStyle(i));
     glPopMatrix();
   }
   glPopMatrix();
+}
+
+int ringBondStyle(int unit) { return viewState.alternateBonds ? (unit & 1) : BOND_THICK; }
+
+namespace {
+
+// How many cylinders drawCarbonUnit draws for a ring bond of `style`.
+int ringBondCylinders(int style) {
+  switch (style) {
+    case BOND_SINGLE:
+    case BOND_THICK:
+      return 1;
+    case BOND_DOUBLE:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+bool modelPart(int place, ModelPart& part) {
+  int first = 0;  // the unit's first part
+  for (int unit = 0; unit < carbonCount && place >= first; ++unit) {
+    const int style = ringBondStyle(unit);
+    const int strands = ringBondCylinders(style);
+    const int inUnit = place - first;
+    part = {ModelPartKind::carbon, unit, style, 0};
+    if (inUnit == 0) {
+      return true;
+    }
+    if (inUnit <= strands) {
+      part.kind = ModelPartKind::ringBond;
+      part.strand = inUnit - 1;
+      return true;
+    }
+    if (inUnit == strands + 1) {
+      part.kind = ModelPartKind::carbonHydrogenBond;
+      return true;
+    }
+    if (inUnit == strands + 2) {
+      part.kind = ModelPartKind::hydrogen;
+      return true;
+    }
+    first += strands + 3;
+  }
+  return false;
 }

@@ -10,6 +10,23 @@ enum BondStyle {
 };
 
 void drawBenzene();
+// The style that drawBenzene gives carbon unit `unit`'s ring bond under the view state: thick,
+// or with alternating bonds even units single and odd units double, so that every carbon has one
+// double bond.
+int ringBondStyle(int unit);
+
+// The model's shapes, each sphere and cylinder in the order drawBenzene draws them: unit by unit
+// from carbon 0, its carbon, its ring bond's cylinders (a double bond's outer strand, then its
+// inner one), its C-H bond and its hydrogen. For whoever names what the model drew.
+enum class ModelPartKind { carbon, ringBond, carbonHydrogenBond, hydrogen };
+struct ModelPart {
+  ModelPartKind kind;
+  int unit;    // the carbon unit, 0 to 5
+  int style;   // a ring bond's BondStyle
+  int strand;  // a ring bond's cylinder: 0, or 1 for a double bond's inner strand
+};
+// The part drawn `place`-th (from 0) under the view state; false past the model's last.
+bool modelPart(int place, ModelPart& part);
 // One carbon at (2, 0, 0), its ring bond of the given style to (1, sqrt 3, 0), its C-H bond and
 // its hydrogen at (3.2, 0, 0). A style outside the enumeration draws no ring bond.
 void drawCarbonUnit(int style);

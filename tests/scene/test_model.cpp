@@ -220,3 +220,36 @@ TEST_F(ModelTest, RingBondsHaveThePublishedRadiiAndStrands) {
 }
 
 }  // namespace
+
+// The parts the model publishes, for whoever names what it drew, against the published model:
+// six units from carbon 0, each its carbon, its ring bond (one thick cylinder; with alternating
+// bonds one thin cylinder for even units and two strands, outer then inner, for odd ones), its
+// C-H bond and its hydrogen; nothing after the sixth unit.
+TEST(ModelPartsTest, AreTheModelsShapesInTheOrderDrawn) {
+  for (const int alternate : {0, 1}) {
+    SCOPED_TRACE(alternate ? "alternating bonds" : "thick bonds");
+    viewState.alternateBonds = alternate;
+    std::vector<ModelPart> expected;
+    for (int unit = 0; unit < 6; ++unit) {
+      const int style = !alternate ? BOND_THICK : (unit % 2 == 0 ? BOND_SINGLE : BOND_DOUBLE);
+      expected.push_back({ModelPartKind::carbon, unit, style, 0});
+      for (int strand = 0; strand < (style == BOND_DOUBLE ? 2 : 1); ++strand) {
+        expected.push_back({ModelPartKind::ringBond, unit, style, strand});
+      }
+      expected.push_back({ModelPartKind::carbonHydrogenBond, unit, style, 0});
+      expected.push_back({ModelPartKind::hydrogen, unit, style, 0});
+    }
+    for (std::size_t place = 0; place < expected.size(); ++place) {
+      ModelPart part{};
+      ASSERT_TRUE(modelPart(static_cast<int>(place), part)) << "part " << place;
+      EXPECT_EQ(part.kind, expected[place].kind) << "part " << place;
+      EXPECT_EQ(part.unit, expected[place].unit) << "part " << place;
+      EXPECT_EQ(part.style, expected[place].style) << "part " << place;
+      EXPECT_EQ(part.strand, expected[place].strand) << "part " << place;
+    }
+    ModelPart past{};
+    EXPECT_FALSE(modelPart(static_cast<int>(expected.size()), past));
+    EXPECT_FALSE(modelPart(-1, past));
+  }
+  viewState.alternateBonds = 0;
+}

@@ -20,9 +20,11 @@ fetch() {  # folder, then where its standard error goes
 }
 whole() { ls "$1"/freeglut-*/src/fg_font_data.c >/dev/null 2>&1; }
 leftovers() { find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$1").partial.*" | wc -l; }
-# What the system's apt reads and keeps: its configuration and its lists.
+# What the system's apt reads and keeps: its configuration, its lists, and the caches that its
+# hooks after an update rewrite (AppStream's).
 systemState() {
-  find /etc/apt /var/lib/apt/lists -maxdepth 2 -type f -printf '%p %s %T@\n' 2>/dev/null | sort
+  find /etc/apt /var/lib/apt/lists /var/cache/swcatalog /var/cache/app-info -maxdepth 2 -type f \
+    -printf '%p %s %T@\n' 2>/dev/null | sort
 }
 before=$(systemState)
 

@@ -26,8 +26,18 @@ bool active = false;
 PickedPixel picked{};
 float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far leaves it
 const Sink* sinkBefore = nullptr;
-Matrix camera = subset::identity;  // as gluLookAt last left the model-view matrix
+// The camera, which carries world coordinates into the eye's, and its inverse (takeCamera).
+Matrix camera = subset::identity;
 Matrix cameraInverse = subset::identity;
+
+// The camera is the model-view matrix on top of its stack between frames: the viewer loads it
+// as it reshapes, and each frame pushes it and pops it again around everything it draws.
+void takeCamera() {
+  camera = state.modelview.top();
+  if (!subset::invert(camera, cameraInverse)) {
+    cameraInverse = subset::identity;
+  }
+}
 
 // The mesh being drawn, its place in the frame, and where the pixel's ray meets its surface.
 const Mesh* mesh = nullptr;
@@ -450,6 +460,7 @@ void startPick(int x, int y) {
   pixelDepth = 1.0f;
   meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;
+  takeCamera();  // the frame drawn again into the pick has not begun
   sinkBefore = subset::sink;
   setSink(&pickSink);
   active = true;
@@ -462,15 +473,8 @@ const PickedPixel& endPick() {
   return picked;
 }
 
-void noteCamera() {
-  // The viewer loads its camera as it reshapes, not in each frame: it is kept from then on.
-  camera = state.modelview.top();
-  if (!subset::invert(camera, cameraInverse)) {
-    cameraInverse = subset::identity;
-  }
-}
-
 Lighting lightAt(const float world[3], const float worldNormal[3]) {
+  takeCamera();  // asked for between frames
   Processed p{};
   const float point[4] = {world[0], world[1], world[2], 1.0f};
   subset::transformPoint(camera, point, p.eye);

@@ -20,7 +20,7 @@ namespace ffgl {
 // A corner of a primitive as the CPU path processed it.
 struct PickedVertex {
   float eye[4];          // eye coordinates
-  float world[3];        // the same point before the camera: see noteCamera
+  float world[3];        // the same point before the camera, the model-view matrix between frames
   float normal[3];       // in eye coordinates, where it was lit
   float worldNormal[3];  // and before the camera
   Vertex out;            // clip and window position, and the colour
@@ -71,12 +71,10 @@ struct PickedPixel {
 void startPick(int x, int y);
 const PickedPixel& endPick();
 
-// The camera: the model-view matrix as it is now, which gluLookAt has just made. World
-// coordinates are those before it.
-void noteCamera();
-
 // The lighting equation, term by term, at a point of the world with its normal there, under the
-// lights as they are: what the exact point's colour comes from, for any point.
+// lights as they are: what the exact point's colour comes from, for any point. Asked for between
+// frames, where the model-view matrix is the camera alone. World coordinates are those before
+// the camera, here as in a pick.
 Lighting lightAt(const float world[3], const float worldNormal[3]);
 
 }  // namespace ffgl

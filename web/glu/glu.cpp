@@ -7,7 +7,6 @@
 #include <new>
 
 #include "gl/mesh.h"
-#include "gl/pick.h"
 #include "web_gl.h"
 
 struct GLUquadric {
@@ -80,9 +79,6 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
                          0,       0,     0,           1};
   glMultMatrixf(m);
   glTranslated(-eyeX, -eyeY, -eyeZ);
-  // What it leaves is the camera, which carries world coordinates into the eye's: an explanation
-  // of a pixel gives its points in the world.
-  ffgl::noteCamera();
 }
 
 GLUquadric* gluNewQuadric() { return new (std::nothrow) GLUquadric{GLU_FILL}; }

@@ -1,59 +1,41 @@
-// The names of the viewer's shapes follow from the order it draws them in (scene/benzene.cpp):
-// the axes and their labels first, x, y then z, then a carbon unit at a time, from carbon 0:
-// its carbon, its ring bond (one cylinder, or a double bond's outer strand then its inner one),
-// its C-H bond and its hydrogen.
+// The names of the viewer's shapes: the axes and their labels first, x, y then z, then the
+// model's parts as the model describes them (scene/benzene.h), in the order it draws them.
 #include "explain.h"
 
 #include <cmath>
 #include <cstdio>
 
-#include "app/view_state.h"
+#include "scene/benzene.h"
 
 namespace {
 
-constexpr int carbonCount = 6;
 const char* const axisNames[] = {"x", "y", "z"};
 constexpr int axisCount = 3;
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
 
-// Unit i's ring bond, as the viewer draws it: thick, or alternating single (even units) and
-// double (odd units).
-enum class RingBond { thick, single, twoStrands };
-
-RingBond ringBondOf(int unit) {
-  if (viewState.alternateBonds == 0) {
-    return RingBond::thick;
-  }
-  return unit % 2 == 0 ? RingBond::single : RingBond::twoStrands;
-}
-
+// The name of the model's part drawn `place`-th, as the model describes its parts.
 std::string meshName(int place) {
-  int first = 0;  // the unit's first mesh
-  for (int unit = 0; unit < carbonCount; ++unit) {
-    const RingBond bond = ringBondOf(unit);
-    const int strands = bond == RingBond::twoStrands ? 2 : 1;
-    const int inUnit = place - first;
-    const std::string i = std::to_string(unit);
-    if (inUnit == 0) {
+  ModelPart part{};
+  if (!modelPart(place, part)) {
+    return "une forme";
+  }
+  const std::string i = std::to_string(part.unit);
+  switch (part.kind) {
+    case ModelPartKind::carbon:
       return "carbone " + i;
-    }
-    if (inUnit <= strands) {
-      if (bond == RingBond::thick) {
+    case ModelPartKind::ringBond:
+      if (part.style == BOND_THICK) {
         return "liaison du cycle " + i + " (epaisse)";
       }
-      if (bond == RingBond::single) {
+      if (part.style == BOND_SINGLE) {
         return "liaison du cycle " + i + " (simple)";
       }
       return "liaison du cycle " + i +
-             (inUnit == 1 ? " (double, brin exterieur)" : " (double, brin interieur)");
-    }
-    if (inUnit == strands + 1) {
+             (part.strand == 0 ? " (double, brin exterieur)" : " (double, brin interieur)");
+    case ModelPartKind::carbonHydrogenBond:
       return "liaison C-H " + i;
-    }
-    if (inUnit == strands + 2) {
+    case ModelPartKind::hydrogen:
       return "hydrogene " + i;
-    }
-    first += strands + 3;
   }
   return "une forme";
 }

@@ -18,6 +18,7 @@ set(web_subset_sources
   web/gl/matrix.cpp
   web/gl/lighting.cpp
   web/gl/clipping.cpp
+  web/gl/strips.cpp
   web/gl/shader.cpp
   web/gl/mesh.cpp
   web/gl/pick.cpp

@@ -119,27 +119,22 @@ void assemble() {
       }
       break;
     case GL_TRIANGLE_STRIP:
-      // Triangle i is (i, i+1, i+2), its first two vertices swapped when i is odd, so that every
-      // triangle of the strip has the orientation of the first (section 2.6.1).
-      if (n == 3) {
-        if (state.oddTriangle) {
-          const Processed odd[3] = {v[1], v[0], v[2]};
-          emitPolygon(odd, 3);
-        } else {
-          emitPolygon(v.data(), 3);
+    case GL_QUAD_STRIP: {
+      // A quad stays one polygon of four corners, as clipping and the pick's weights take it.
+      const auto index = static_cast<unsigned>(state.strip.count);
+      state.stripVertices[index % stripVerticesKept] = v.back();
+      v.clear();
+      unsigned corners[4];
+      const int count = stripPrimitive(state.strip, index, corners);
+      if (count > 0) {
+        Processed polygon[4];
+        for (int k = 0; k < count; ++k) {
+          polygon[k] = state.stripVertices[corners[k] % stripVerticesKept];
         }
-        state.oddTriangle = !state.oddTriangle;
-        v.erase(v.begin());
+        emitPolygon(polygon, count);
       }
       break;
-    case GL_QUAD_STRIP:
-      // Quad i is (2i, 2i+1, 2i+3, 2i+2).
-      if (n == 4) {
-        const Processed quad[4] = {v[0], v[1], v[3], v[2]};
-        emitPolygon(quad, 4);
-        v.erase(v.begin(), v.begin() + 2);
-      }
-      break;
+    }
     default:
       break;
   }
@@ -244,8 +239,10 @@ void ffglBegin(GLenum mode) {
   }
   state.inBeginEnd = true;
   state.beginMode = mode;
-  state.oddTriangle = false;
   state.pending.clear();
+  if (mode != GL_LINES) {
+    state.strip = startStrip(mode);
+  }
   state.litPrimitive = litPathFor(mode);
   if (state.litPrimitive) {
     litBegin(mode);

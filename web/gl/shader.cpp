@@ -296,39 +296,22 @@ void handOn() {
 
 }  // namespace
 
-StripAssembly startStrip(GLenum mode) { return {mode, 0, {0, 0, 0}}; }
-
 int stripTriangles(StripAssembly& strip, unsigned index, unsigned out[6]) {
-  const int n = ++strip.count;
-  unsigned* last = strip.last;
-  if (strip.mode == GL_TRIANGLE_STRIP) {
-    int written = 0;
-    if (n >= 3) {
-      const bool odd = n % 2 == 0;  // the triangle that this vertex completes is triangle n - 3
-      out[0] = odd ? last[1] : last[0];
-      out[1] = odd ? last[0] : last[1];
-      out[2] = index;
-      written = 3;
-    }
-    last[0] = last[1];
-    last[1] = index;
-    return written;
+  unsigned corners[4];
+  const int count = stripPrimitive(strip, index, corners);
+  if (count == 0) {
+    return 0;
   }
-  // The quad's last two vertices are the next one's first two.
-  if (n >= 4 && n % 2 == 0) {
-    const unsigned q0 = last[0], q1 = last[1], q2 = last[2], q3 = index;
-    out[0] = q0;
-    out[1] = q1;
-    out[2] = q3;
-    out[3] = q0;
-    out[4] = q3;
-    out[5] = q2;
-    last[0] = q2;
-    last[1] = q3;
-    return 6;
+  out[0] = corners[0];
+  out[1] = corners[1];
+  out[2] = corners[2];
+  if (count == 3) {
+    return 3;
   }
-  last[n <= 2 ? n - 1 : 2] = index;
-  return 0;
+  out[3] = corners[0];
+  out[4] = corners[2];
+  out[5] = corners[3];
+  return 6;
 }
 
 void litVertex(float x, float y, float z) {

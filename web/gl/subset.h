@@ -29,6 +29,24 @@ struct Matrix {
   float m[16];  // column-major, as OpenGL stores it
 };
 
+// ---- Strips (strips.cpp) ---------------------------------------------------------------------
+
+// The primitives of a strip as its vertices come, each vertex named by an index of the caller's:
+// a triangle strip's triangle i is (i, i+1, i+2), its first two swapped when i is odd, so that
+// every triangle has the orientation of the first (section 2.6.1); a quad strip's quad i is
+// (2i, 2i+1, 2i+3, 2i+2), its corners in order round it.
+struct StripAssembly {
+  GLenum mode;  // GL_TRIANGLE_STRIP or GL_QUAD_STRIP
+  int count;    // vertices so far
+  unsigned last[3];
+};
+StripAssembly startStrip(GLenum mode);
+// Takes the strip's next vertex, `index`, and writes the corners of the primitive that it
+// completes to `corners`, in order round it: how many, 0, 3 or 4.
+int stripPrimitive(StripAssembly& strip, unsigned index, unsigned corners[4]);
+// A strip's vertices that a primitive may still need: a quad's four.
+constexpr int stripVerticesKept = 4;
+
 const Matrix identity = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}};
 
 struct Light {
@@ -87,8 +105,9 @@ struct State {
   // Between glBegin and glEnd: the mode, and the vertices of the primitive being assembled.
   bool inBeginEnd;
   GLenum beginMode;
-  bool oddTriangle;  // in a triangle strip: whether the next triangle is an odd one
   std::vector<Processed> pending;
+  StripAssembly strip;  // a strip's primitives, of its last vertices, by their number mod 4
+  Processed stripVertices[stripVerticesKept];
   bool litPrimitive;  // this primitive's polygons go to the sink unlit, for it to light them
   bool rehearsal;     // the drawing is rehearsed: see ffgl::rehearse
   // The inverse of the model-view matrix's upper left 3x3, as adjugate and determinant, which
@@ -155,18 +174,9 @@ void pickSegment(const Processed& from, const Processed& to);
 
 // ---- Polygons that the sink lights (shader.cpp) ----------------------------------------------
 
-// The triangles that the CPU path makes of a strip's vertices, in the same orientation, as they
-// come: a triangle strip's triangle i is (i, i+1, i+2), its first two swapped when i is odd
-// (section 2.6.1); a quad strip's quad i is (2i, 2i+1, 2i+3, 2i+2), filled as the fan from its
-// first vertex.
-struct StripAssembly {
-  GLenum mode;
-  int count;  // vertices so far
-  unsigned last[3];
-};
-StripAssembly startStrip(GLenum mode);
-// Takes the strip's next vertex, `index`, and writes the indices of the triangles it completes
-// to `out`: how many, 0, 3 or 6.
+// The triangles of a strip's primitives, for a sink that fills triangles alone: a quad as the
+// fan from its first corner. Takes the strip's next vertex, `index`, and writes the indices of
+// the triangles it completes to `out`: how many, 0, 3 or 6.
 int stripTriangles(StripAssembly& strip, unsigned index, unsigned out[6]);
 
 // Whether a primitive begun now in `mode` goes to the sink unlit: it is lit and filled, and the

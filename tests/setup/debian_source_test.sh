@@ -10,8 +10,7 @@ top=$1
 command -v apt-get >/dev/null 2>&1 || { echo "no apt here: nothing to test"; exit 77; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/harness.sh"
 patience=600  # seconds: a download from a mirror, bounded generously
 
 fetch() {  # folder, then where its standard error goes
@@ -49,11 +48,8 @@ mkdir -p "$work/interrupted"
 setsid bash -c 'source "$1/scripts/deps.sh"; ensureFreeglutSource "$2"' fetch "$top" "$folder" \
   2>"$work/interrupted.log" &
 run=$!
-deadline=$((SECONDS + patience))
-until [ "$(leftovers "$folder")" != 0 ] || ! kill -0 "$run" 2>/dev/null; do
-  [ "$SECONDS" -lt "$deadline" ] || break
-  sleep 0.05
-done
+begunOrEnded() { [ "$(leftovers "$folder")" != 0 ] || ! kill -0 "$run" 2>/dev/null; }
+waitFor begunOrEnded
 if kill -TERM -- "-$run" 2>/dev/null; then
   wait "$run" && fail "an interrupted run reported success"
 else

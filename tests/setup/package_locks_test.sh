@@ -10,18 +10,8 @@ top=$1
 command -v apt-get >/dev/null 2>&1 || { echo "no apt here: nothing to test"; exit 77; }
 work=$(mktemp -d)
 trap 'exec 3>&- 2>/dev/null; rm -rf "$work"' EXIT
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+source "$(dirname "$0")/harness.sh"
 patience=120  # seconds: every wait is for an event, bounded by this
-
-# Waits for a command to succeed, for `patience` seconds at the most.
-waitFor() {
-  local deadline=$((SECONDS + patience))
-  until "$@"; do
-    [ "$SECONDS" -lt "$deadline" ] || return 1
-    sleep 0.05
-  done
-}
 
 # A package manager of the test's own: its dpkg status, lists, cache and sources, a local
 # repository with one package, and a dpkg that only notes how it was called.

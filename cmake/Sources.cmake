@@ -12,7 +12,7 @@ set(benzene_scene_sources
   src/scene/frame.cpp
 )
 # The browser's OpenGL subset: its state and entry points, lighting, clipping, the lit batches
-# and the meshes, and the pick.
+# and the meshes, the render modes, and the pick.
 set(web_subset_sources
   web/gl/fixed_function.cpp
   web/gl/matrix.cpp
@@ -21,6 +21,7 @@ set(web_subset_sources
   web/gl/strips.cpp
   web/gl/shader.cpp
   web/gl/mesh.cpp
+  web/gl/mode.cpp
   web/gl/pick.cpp
 )
 # GLU's and GLUT's shapes on the subset, and the explanation of a pixel.

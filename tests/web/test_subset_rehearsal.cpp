@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "gl/mesh.h"
+#include "gl/mode.h"
 #include "gl/sink.h"
 #include "web_gl.h"
 

@@ -118,8 +118,9 @@ bool clipLine(ffgl::Vertex& a, ffgl::Vertex& b) {
 ffgl::DrawState drawState() { return {state.viewport, state.depthTest, state.depthFunc}; }
 
 void emitLine(const Processed& p, const Processed& q) {
-  if (picking()) {
-    pickSegment(p, q);
+  const ffgl::Observer* watching = observer();
+  if (watching != nullptr && watching->segment != nullptr) {
+    watching->segment(p, q);
   }
   ffgl::Vertex a = p.out, b = q.out;
   if (!clipLine(a, b)) {
@@ -184,9 +185,10 @@ void emitPolygon(const Processed* vertices, int count) {
   // Counter-clockwise is the front (glFrontFace's initial GL_CCW); an area of zero is not.
   const bool front = twiceArea > 0.0f;
   const bool culled = state.cullFace && !front;  // glCullFace's initial GL_BACK
-  const GLenum mode = front ? state.frontMode : state.backMode;
-  if (picking()) {
-    pickPolygon(vertices, count, culled, mode);
+  const GLenum polygonMode = front ? state.frontMode : state.backMode;
+  const ffgl::Observer* watching = observer();
+  if (watching != nullptr && watching->polygon != nullptr) {
+    watching->polygon(vertices, count, culled, polygonMode);
   }
   if (culled) {
     return;
@@ -195,7 +197,7 @@ void emitPolygon(const Processed* vertices, int count) {
     return;
   }
   flushLit();
-  if (mode == GL_LINE) {
+  if (polygonMode == GL_LINE) {
     for (int i = 0; i < n; ++i) {
       if (polygon.ownEdge[i]) {
         sink->line(v[i], v[(i + 1) % n], ffgl::LineKind::polygonEdge, drawState());

@@ -61,7 +61,6 @@ State initialState() {
   s.rasterValid = true;
   s.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
   s.inBeginEnd = false;
-  s.rehearsal = false;
   return s;
 }
 
@@ -105,6 +104,14 @@ Stack& changingStack() {
 void multiplyCurrent(const Matrix& by) {
   Matrix& top = changingStack().top();
   top = multiply(top, by);
+}
+
+void translate(float x, float y, float z) {
+  Matrix by = identity;
+  by.m[12] = x;
+  by.m[13] = y;
+  by.m[14] = z;
+  multiplyCurrent(by);
 }
 
 // Assembles what glBegin's mode makes of the vertices so far; called after each vertex.
@@ -179,44 +186,6 @@ namespace ffgl {
 
 void setSink(const Sink* newSink) { sink = newSink; }
 
-namespace {
-
-// What a rehearsal draws to: the sink rehearsed for, with everything that would draw silenced.
-// Its litTriangles stays, so that the same primitives take the lit path as in the frame itself,
-// but is never called: a rehearsed batch has no vertices, and gives only its shader.
-const Sink* rehearsedSink = nullptr;
-Sink rehearsalSink{};
-void silentClear(GLbitfield /*mask*/, const float* /*colour*/, const DrawState& /*state*/) {}
-void silentPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*state*/) {}
-void silentLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
-                const DrawState& /*state*/) {}
-void silentBitmap(const Vertex& /*rasterPosition*/, const float* /*origin*/,
-                  const Vertex* /*fragments*/, int /*count*/, const DrawState& /*state*/) {}
-void silentFlush() {}
-
-}  // namespace
-
-void rehearse(bool on) {
-  if (on == state.rehearsal) {
-    return;
-  }
-  flushLit();
-  state.rehearsal = on;
-  if (on) {
-    rehearsedSink = sink;
-    rehearsalSink = sink != nullptr ? *sink : Sink{};
-    rehearsalSink.clear = silentClear;
-    rehearsalSink.polygon = silentPolygon;
-    rehearsalSink.line = silentLine;
-    rehearsalSink.bitmap = silentBitmap;
-    rehearsalSink.flush = silentFlush;
-    sink = &rehearsalSink;
-  } else {
-    sink = rehearsedSink;
-    rehearsedSink = nullptr;
-  }
-}
-
 void flush() {
   flushLit();
   if (sink != nullptr) {
@@ -228,7 +197,21 @@ void flush() {
 
 // ---- Entry points ----------------------------------------------------------------------------
 
+// Each tells the render mode's observer of itself first, where one asks (mode.h).
+using ffgl::bitfield;
+using ffgl::callsObserved;
+using ffgl::doubles;
+using ffgl::enumerant;
+using ffgl::floats;
+using ffgl::integer;
+using ffgl::noteCall;
+using ffgl::pointer;
+using ffgl::real;
+
 void ffglBegin(GLenum mode) {
+  if (callsObserved()) {
+    noteCall("glBegin", {enumerant(mode)});
+  }
   if (state.inBeginEnd) {
     setError(GL_INVALID_OPERATION);
     return;
@@ -250,6 +233,9 @@ void ffglBegin(GLenum mode) {
 }
 
 void ffglEnd() {
+  if (callsObserved()) {
+    noteCall("glEnd", {});
+  }
   if (!state.inBeginEnd) {
     setError(GL_INVALID_OPERATION);
     return;
@@ -260,11 +246,14 @@ void ffglEnd() {
 }
 
 void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (callsObserved()) {
+    noteCall("glVertex3f", {real(x), real(y), real(z)});
+  }
   if (!state.inBeginEnd) {
     // Outside glBegin and glEnd a vertex has no effect (section 2.6.3).
     return;
   }
-  if (state.rehearsal) {
+  if (!verticesProcessed()) {
     if (state.litPrimitive) {
       litRehearsed();
     }
@@ -279,14 +268,25 @@ void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 }
 
 void ffglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
+  if (callsObserved()) {
+    noteCall("glNormal3f", {real(nx), real(ny), real(nz)});
+  }
   state.normal[0] = nx;
   state.normal[1] = ny;
   state.normal[2] = nz;
 }
 
-void ffglColor4fv(const GLfloat* v) { std::memcpy(state.colour, v, sizeof state.colour); }
+void ffglColor4fv(const GLfloat* v) {
+  if (callsObserved()) {
+    noteCall("glColor4fv", {floats(v, 4)});
+  }
+  std::memcpy(state.colour, v, sizeof state.colour);
+}
 
 void ffglGetFloatv(GLenum pname, GLfloat* params) {
+  if (callsObserved()) {
+    noteCall("glGetFloatv", {enumerant(pname), pointer(params)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -316,11 +316,24 @@ void setCapability(GLenum cap, bool on) {
 
 }  // namespace
 
-void ffglEnable(GLenum cap) { setCapability(cap, true); }
+void ffglEnable(GLenum cap) {
+  if (callsObserved()) {
+    noteCall("glEnable", {enumerant(cap)});
+  }
+  setCapability(cap, true);
+}
 
-void ffglDisable(GLenum cap) { setCapability(cap, false); }
+void ffglDisable(GLenum cap) {
+  if (callsObserved()) {
+    noteCall("glDisable", {enumerant(cap)});
+  }
+  setCapability(cap, false);
+}
 
 GLboolean ffglIsEnabled(GLenum cap) {
+  if (callsObserved()) {
+    noteCall("glIsEnabled", {enumerant(cap)});
+  }
   if (refusedInsideBeginEnd()) {
     return GL_FALSE;
   }
@@ -333,6 +346,9 @@ GLboolean ffglIsEnabled(GLenum cap) {
 }
 
 GLenum ffglGetError() {
+  if (callsObserved()) {
+    noteCall("glGetError", {});
+  }
   if (state.inBeginEnd) {
     // glGetError itself is refused between glBegin and glEnd, and then returns 0.
     setError(GL_INVALID_OPERATION);
@@ -344,6 +360,9 @@ GLenum ffglGetError() {
 }
 
 void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
+  if (callsObserved()) {
+    noteCall("glClearColor", {real(red), real(green), real(blue), real(alpha)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -352,6 +371,9 @@ void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 }
 
 void ffglClear(GLbitfield mask) {
+  if (callsObserved()) {
+    noteCall("glClear", {bitfield(mask)});
+  }
   // The stencil (0x400) and accumulation (0x200) bits are valid, and clear nothing: the window
   // has neither buffer.
   constexpr GLbitfield stencilBit = 0x00000400, accumBit = 0x00000200;
@@ -370,6 +392,9 @@ void ffglClear(GLbitfield mask) {
 }
 
 void ffglPolygonMode(GLenum face, GLenum mode) {
+  if (callsObserved()) {
+    noteCall("glPolygonMode", {enumerant(face), enumerant(mode)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -389,6 +414,9 @@ void ffglPolygonMode(GLenum face, GLenum mode) {
 }
 
 void ffglDepthFunc(GLenum func) {
+  if (callsObserved()) {
+    noteCall("glDepthFunc", {enumerant(func)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -401,6 +429,9 @@ void ffglDepthFunc(GLenum func) {
 }
 
 void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
+  if (callsObserved()) {
+    noteCall("glViewport", {integer(x), integer(y), integer(width), integer(height)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -415,6 +446,9 @@ void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 }
 
 void ffglFlush() {
+  if (callsObserved()) {
+    noteCall("glFlush", {});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -424,6 +458,9 @@ void ffglFlush() {
 // ---- Matrices --------------------------------------------------------------------------------
 
 void ffglMatrixMode(GLenum mode) {
+  if (callsObserved()) {
+    noteCall("glMatrixMode", {enumerant(mode)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -435,6 +472,9 @@ void ffglMatrixMode(GLenum mode) {
 }
 
 void ffglLoadIdentity() {
+  if (callsObserved()) {
+    noteCall("glLoadIdentity", {});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -442,6 +482,9 @@ void ffglLoadIdentity() {
 }
 
 void ffglPushMatrix() {
+  if (callsObserved()) {
+    noteCall("glPushMatrix", {});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -455,6 +498,9 @@ void ffglPushMatrix() {
 }
 
 void ffglPopMatrix() {
+  if (callsObserved()) {
+    noteCall("glPopMatrix", {});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -467,6 +513,9 @@ void ffglPopMatrix() {
 }
 
 void ffglMultMatrixf(const GLfloat* m) {
+  if (callsObserved()) {
+    noteCall("glMultMatrixf", {floats(m, 16)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -476,6 +525,9 @@ void ffglMultMatrixf(const GLfloat* m) {
 }
 
 void ffglMultMatrixd(const GLdouble* m) {
+  if (callsObserved()) {
+    noteCall("glMultMatrixd", {doubles(m, 16)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -487,23 +539,28 @@ void ffglMultMatrixd(const GLdouble* m) {
 }
 
 void ffglTranslatef(GLfloat x, GLfloat y, GLfloat z) {
+  if (callsObserved()) {
+    noteCall("glTranslatef", {real(x), real(y), real(z)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
-  Matrix by = identity;
-  by.m[12] = x;
-  by.m[13] = y;
-  by.m[14] = z;
-  multiplyCurrent(by);
+  translate(x, y, z);
 }
 
 void ffglTranslated(GLdouble x, GLdouble y, GLdouble z) {
-  ffglTranslatef(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+  if (callsObserved()) {
+    noteCall("glTranslated", {real(x), real(y), real(z)});
+  }
+  translate(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
 // The rotation of section 2.11.2: about the unit vector along (x, y, z), counter-clockwise as
 // seen from its tip.
 void ffglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
+  if (callsObserved()) {
+    noteCall("glRotatef", {real(angle), real(x), real(y), real(z)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -535,6 +592,27 @@ Light* lightToChange(GLenum light) {
     flushLit();
   }
   return named;
+}
+
+// How many values glLightfv reads for a parameter: none for one it does not know.
+int lightParameterCount(GLenum pname) {
+  switch (pname) {
+    case GL_AMBIENT:
+    case GL_DIFFUSE:
+    case GL_SPECULAR:
+    case GL_POSITION:
+      return 4;
+    case GL_SPOT_DIRECTION:
+      return 3;
+    case GL_SPOT_EXPONENT:
+    case GL_SPOT_CUTOFF:
+    case GL_CONSTANT_ATTENUATION:
+    case GL_LINEAR_ATTENUATION:
+    case GL_QUADRATIC_ATTENUATION:
+      return 1;
+    default:
+      return 0;
+  }
 }
 
 // The single-valued parameters, which glLightf and glLightfv both set.
@@ -575,6 +653,10 @@ void setScalar(Light* l, GLenum pname, GLfloat param) {
 }  // namespace
 
 void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
+  if (callsObserved()) {
+    noteCall("glLightfv",
+             {enumerant(light), enumerant(pname), floats(params, lightParameterCount(pname))});
+  }
   Light* l = lightToChange(light);
   if (l == nullptr) {
     return;
@@ -615,6 +697,9 @@ void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
 }
 
 void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
+  if (callsObserved()) {
+    noteCall("glLightf", {enumerant(light), enumerant(pname), real(param)});
+  }
   Light* l = lightToChange(light);
   if (l != nullptr) {
     setScalar(l, pname, param);
@@ -622,6 +707,10 @@ void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
 }
 
 void ffglLightModelfv(GLenum pname, const GLfloat* params) {
+  if (callsObserved()) {
+    noteCall("glLightModelfv",
+             {enumerant(pname), floats(params, pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 0)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -638,6 +727,9 @@ void ffglLightModelfv(GLenum pname, const GLfloat* params) {
 // ---- Raster position and bitmaps (sections 2.13 and 3.7) ------------------------------------
 
 void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
+  if (callsObserved()) {
+    noteCall("glRasterPos3f", {real(x), real(y), real(z)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -658,6 +750,10 @@ void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
 
 void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
                 GLfloat ymove, const GLubyte* bitmap) {
+  if (callsObserved()) {
+    noteCall("glBitmap", {integer(width), integer(height), real(xorig), real(yorig), real(xmove),
+                          real(ymove), pointer(bitmap)});
+  }
   if (refusedInsideBeginEnd()) {
     return;
   }

@@ -184,8 +184,9 @@ Processed processVertex(float x, float y, float z) {
   transformPoint(state.projection.top(), p.eye, p.out.clip);
   if (state.lighting) {
     transformNormal(state.normal, p.normal);
-    // A pick lights only the corners of the primitives that may cover its pixel (pick.cpp).
-    if (!picking()) {
+    // A mode may light only the vertices it needs: the pick, the corners of the primitives that
+    // may cover its pixel.
+    if (verticesLit()) {
       lightVertex(p.eye, p.normal, p.out.colour);
     }
   } else {

@@ -113,7 +113,7 @@ void drawMesh(const Mesh& mesh) {
   const bool filled = subset::litPathFor(GL_TRIANGLE_STRIP);
   if (!state.inBeginEnd && (filled || subset::edgePathFor(mesh))) {
     if (count > 0) {
-      if (state.rehearsal) {
+      if (!subset::verticesProcessed()) {
         filled ? subset::litRehearsed() : subset::edgesRehearsed();
       } else {
         filled ? subset::litMesh(mesh) : subset::litMeshEdges(mesh);
@@ -126,8 +126,9 @@ void drawMesh(const Mesh& mesh) {
     }
     return;
   }
-  if (subset::picking()) {
-    subset::pickMeshBegins(mesh);
+  const Observer* observer = subset::observer();
+  if (observer != nullptr && observer->meshBegins != nullptr) {
+    observer->meshBegins(mesh);
   }
   std::size_t vertex = 0;
   for (const Mesh::Strip& strip : mesh.strips) {
@@ -140,8 +141,8 @@ void drawMesh(const Mesh& mesh) {
     }
     ffglEnd();
   }
-  if (subset::picking()) {
-    subset::pickMeshEnds();
+  if (observer != nullptr && observer->meshEnds != nullptr) {
+    observer->meshEnds();
   }
 }
 

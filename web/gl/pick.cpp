@@ -22,10 +22,8 @@ using subset::Matrix;
 using subset::Processed;
 using subset::state;
 
-bool active = false;
 PickedPixel picked{};
 float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far leaves it
-const Sink* sinkBefore = nullptr;
 // The camera, which carries world coordinates into the eye's, and its inverse (takeCamera).
 Matrix camera = subset::identity;
 Matrix cameraInverse = subset::identity;
@@ -401,21 +399,15 @@ bool mayCover(const Processed* vertices, int count) {
          centreY() >= low[1] - margin && centreY() <= high[1] + margin;
 }
 
-}  // namespace
-
-namespace subset {
-
-bool picking() { return active; }
-
-void pickMeshBegins(const Mesh& m) {
+void onMeshBegins(const Mesh& m) {
   mesh = &m;
   ++meshIndex;
   meshExact = exactPoint(m, meshExactPoint);
 }
 
-void pickMeshEnds() { mesh = nullptr; }
+void onMeshEnds() { mesh = nullptr; }
 
-void pickPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
+void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
   if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
     return;
   }
@@ -432,7 +424,7 @@ void pickPolygon(const Processed* vertices, int count, bool culled, GLenum mode)
   }
 }
 
-void pickSegment(const Processed& from, const Processed& to) {
+void onSegment(const Processed& from, const Processed& to) {
   ++segmentIndex;
   const Processed ends[2] = {from, to};
   if (!mayCover(ends, 2)) {
@@ -445,7 +437,12 @@ void pickSegment(const Processed& from, const Processed& to) {
   }
 }
 
-}  // namespace subset
+// The pick as a render mode: the CPU path for every polygon, nothing drawn, and only the
+// corners of what may cover the pixel lit.
+const RenderMode pickMode = {
+    &pickSink, {nullptr, onMeshBegins, onMeshEnds, onObservedPolygon, onSegment, false}, true};
+
+}  // namespace
 
 const float* PickedPixel::colour() const {
   const auto last = std::find_if(history.rbegin(), history.rend(),
@@ -461,15 +458,11 @@ void startPick(int x, int y) {
   meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;
   takeCamera();  // the frame drawn again into the pick has not begun
-  sinkBefore = subset::sink;
-  setSink(&pickSink);
-  active = true;
+  enterMode(pickMode);
 }
 
 const PickedPixel& endPick() {
-  active = false;
-  setSink(sinkBefore);
-  sinkBefore = nullptr;
+  leaveMode();
   return picked;
 }
 

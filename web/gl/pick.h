@@ -4,9 +4,10 @@
 // pixel. For a lit surface, each corner's colour comes term by term, and so does the colour of
 // the exact point of the true sphere or cylinder under the pixel's centre.
 //
-// A pick draws nothing: the frame is drawn again with the pick on, and each primitive is tested
-// against the one pixel alone. The pick lights nothing on a sink's behalf, so every polygon
-// takes the CPU path, the one that the comparison with Mesa holds to Mesa's.
+// A pick is a render mode (mode.h), and draws nothing: the frame is drawn again with the pick on,
+// and each primitive that its observer is told of is tested against the one pixel alone. The
+// pick's sink lights nothing, so every polygon takes the CPU path, the one that the comparison
+// with Mesa holds to Mesa's; and it lights only the corners of what may cover the pixel.
 #pragma once
 
 #include <vector>

@@ -113,11 +113,6 @@ void setSink(const Sink* sink);
 // Hands on all that was drawn so far: glFlush does it, and so does glutSwapBuffers.
 void flush();
 
-// While on, the program's drawing is rehearsed: every state change is followed, but no vertex is
-// processed, and each lit batch only gives the sink its shader (Sink::litShader). A sink can so
-// have the shaders of a frame made before the frame, the first one above all.
-void rehearse(bool on);
-
 // Whether each lit batch also carries the CPU path's processing of its vertices (LitBatch's
 // reference), for the comparison of a sink's lighting with the subset's own.
 void compareWithCpuPath(bool on);

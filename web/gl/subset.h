@@ -1,14 +1,15 @@
 // The OpenGL subset's own state and the routines that its files share: the entry points
 // (fixed_function.cpp), per-vertex lighting (lighting.cpp), clipping and the CPU's primitives
-// (clipping.cpp), the path on which the sink lights the polygons itself (shader.cpp), the
-// recorded meshes (mesh.cpp) and the pick's hooks (pick.cpp). Nothing outside web/gl/ includes
-// it.
+// (clipping.cpp), strips (strips.cpp), vectors and matrices (matrix.cpp), the path on which the
+// sink lights the polygons itself (shader.cpp), the recorded meshes (mesh.cpp), the render mode
+// on (mode.cpp) and the pick (pick.cpp), which is one. Nothing outside web/gl/ includes it.
 #pragma once
 
 #include <vector>
 
 #include "lighting.h"
 #include "mesh.h"
+#include "mode.h"
 #include "sink.h"
 #include "web_gl.h"
 
@@ -76,12 +77,7 @@ struct Stack {
   Matrix& top() { return levels[depth - 1]; }
 };
 
-// A vertex as it leaves per-vertex processing.
-struct Processed {
-  float eye[4];
-  float normal[3];  // in eye coordinates, as the lighting took it: none where it is off
-  ffgl::Vertex out;
-};
+using ffgl::Processed;
 
 // ---- The state record ------------------------------------------------------------------------
 
@@ -109,7 +105,6 @@ struct State {
   StripAssembly strip;  // a strip's primitives, of its last vertices, by their number mod 4
   Processed stripVertices[stripVerticesKept];
   bool litPrimitive;  // this primitive's polygons go to the sink unlit, for it to light them
-  bool rehearsal;     // the drawing is rehearsed: see ffgl::rehearse
   // The inverse of the model-view matrix's upper left 3x3, as adjugate and determinant, which
   // normals go through; made again after the matrix changes.
   bool normalMatrixValid;
@@ -160,17 +155,13 @@ float twiceWindowArea(const ffgl::Vertex* v, int n);
 void emitLine(const Processed& p, const Processed& q);
 void emitPolygon(const Processed* vertices, int count);
 
-// ---- A pick of one pixel (pick.cpp) ----------------------------------------------------------
+// ---- The render mode on (mode.cpp) -----------------------------------------------------------
 
-// Whether a pick is on (ffgl::startPick): the primitives below go to it as well as to the sink.
-bool picking();
-// The recorded mesh whose calls come until pickMeshEnds, under the model-view matrix as it is.
-void pickMeshBegins(const ffgl::Mesh& mesh);
-void pickMeshEnds();
-// A polygon as it comes, before clipping, with whether culling takes it; in line mode, the
-// edges of it that a front face draws.
-void pickPolygon(const Processed* vertices, int count, bool culled, GLenum mode);
-void pickSegment(const Processed& from, const Processed& to);
+// The mode on, or null while the frame goes to the sink installed.
+extern const ffgl::RenderMode* mode;
+inline const ffgl::Observer* observer() { return mode != nullptr ? &mode->observer : nullptr; }
+inline bool verticesProcessed() { return mode == nullptr || mode->processesVertices; }
+inline bool verticesLit() { return mode == nullptr || mode->observer.lightsVertices; }
 
 // ---- Polygons that the sink lights (shader.cpp) ----------------------------------------------
 
@@ -184,7 +175,8 @@ int stripTriangles(StripAssembly& strip, unsigned index, unsigned out[6]);
 bool litPathFor(GLenum mode);
 void litBegin(GLenum mode);
 void litVertex(float x, float y, float z);
-// In a rehearsal, in place of litVertex: the batch will have a shader to give.
+// Where vertices are not processed (a rehearsal), in place of litVertex: the batch will have a
+// shader to give.
 void litRehearsed();
 // Hands the batch on: before any state that the batch's lighting or drawing depends on
 // changes, before another primitive reaches the sink, and at a flush.

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "gl/mesh.h"
+#include "gl/mode.h"
 #include "web_gl.h"
 
 struct GLUquadric {
@@ -33,9 +34,7 @@ void cross(const float a[3], const float b[3], float r[3]) {
   r[2] = a[0] * b[1] - a[1] * b[0];
 }
 
-}  // namespace
-
-void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+void perspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
   const double radians = fovy / 2 * pi / 180;
   const double deltaZ = zFar - zNear;
   const double sine = std::sin(radians);
@@ -62,8 +61,8 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
   glMultMatrixd(m);
 }
 
-void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
-               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
+void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+            GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
   // In single precision, as GLU has it.
   float forward[3] = {static_cast<float>(centerX - eyeX), static_cast<float>(centerY - eyeY),
                       static_cast<float>(centerZ - eyeZ)};
@@ -81,11 +80,51 @@ void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GL
   glTranslated(-eyeX, -eyeY, -eyeZ);
 }
 
-GLUquadric* gluNewQuadric() { return new (std::nothrow) GLUquadric{GLU_FILL}; }
+}  // namespace
 
-void gluDeleteQuadric(GLUquadric* quad) { delete quad; }
+// Each call tells the render mode's observer of itself, and the GL calls it makes are marked
+// as GLU's (gl/mode.h).
+
+void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
+  using namespace ffgl;
+  if (callsObserved()) {
+    noteCall("gluPerspective", {real(fovy), real(aspect), real(zNear), real(zFar)});
+  }
+  enterLibraryCall();
+  perspective(fovy, aspect, zNear, zFar);
+  leaveLibraryCall();
+}
+
+void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
+               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
+  using namespace ffgl;
+  if (callsObserved()) {
+    noteCall("gluLookAt", {real(eyeX), real(eyeY), real(eyeZ), real(centerX), real(centerY),
+                           real(centerZ), real(upX), real(upY), real(upZ)});
+  }
+  enterLibraryCall();
+  lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
+  leaveLibraryCall();
+}
+
+GLUquadric* gluNewQuadric() {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("gluNewQuadric", {});
+  }
+  return new (std::nothrow) GLUquadric{GLU_FILL};
+}
+
+void gluDeleteQuadric(GLUquadric* quad) {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("gluDeleteQuadric", {ffgl::pointer(quad)});
+  }
+  delete quad;
+}
 
 void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw) {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("gluQuadricDrawStyle", {ffgl::pointer(quad), ffgl::enumerant(draw)});
+  }
   // GLU's other styles (lines, points, silhouette) are outside the subset; GLU ignores a style
   // it does not know, and so does this.
   if (draw == GLU_FILL) {
@@ -157,13 +196,9 @@ void buildCylinder(ffgl::Mesh& mesh, GLdouble base, GLdouble top, GLdouble heigh
   }
 }
 
-}  // namespace
-
 // GLU's cylinder with smooth normals facing outward and no texture coordinates.
-// GLU's own signature takes the quadric as it is, not as a pointer to const.
-// cppcheck-suppress constParameter
-void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
-                 GLint stacks) {
+void cylinder(const GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+              GLint stacks) {
   if (quad == nullptr) {
     return;
   }
@@ -190,4 +225,20 @@ void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height,
     buildCylinder(kept->mesh, base, top, height, slices, stacks);
   }
   ffgl::drawMesh(kept->mesh);
+}
+
+}  // namespace
+
+// GLU's own signature takes the quadric as it is, not as a pointer to const.
+// cppcheck-suppress constParameter
+void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
+                 GLint stacks) {
+  using namespace ffgl;
+  if (callsObserved()) {
+    noteCall("gluCylinder", {pointer(quad), real(base), real(top), real(height), integer(slices),
+                             integer(stacks)});
+  }
+  enterLibraryCall();
+  cylinder(quad, base, top, height, slices, stacks);
+  leaveLibraryCall();
 }

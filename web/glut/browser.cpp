@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/mode.h"
 #include "gl/pick.h"
 #include "gl/sink.h"
 #include "glut/explain.h"
@@ -51,7 +52,9 @@ void (*specialCallback)(int, int, int) = nullptr;
 void (*reshapeCallback)(int, int) = nullptr;
 void (*displayCallback)() = nullptr;
 bool windowOpen = false;
-bool rehearsing = false;  // the display callback is being rehearsed: nothing it draws is shown
+// The display callback is drawn again into a render mode of the subset's (a rehearsal, a pick):
+// nothing it draws is shown, and no frame is asked for.
+bool replaying = false;
 
 // ---- Batching for WebGL: one draw call for each run of one kind under one state --------------
 
@@ -299,11 +302,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
   if (displayCallback == nullptr) {
     return;
   }
-  rehearsing = true;
+  replaying = true;
   ffgl::rehearse(true);
   displayCallback();
   ffgl::rehearse(false);
-  rehearsing = false;
+  replaying = false;
 }
 
 // How OpenGL made pixel (x, y) of the frame last drawn, counted from the buffer's lower left, as
@@ -314,11 +317,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebExplain(int x, int y) {
   if (displayCallback == nullptr) {
     return "";
   }
-  rehearsing = true;
+  replaying = true;
   ffgl::startPick(x, y);
   displayCallback();
   explanation = explanationJson(ffgl::endPick());
-  rehearsing = false;
+  replaying = false;
   return explanation.c_str();
 }
 
@@ -378,15 +381,21 @@ void glutReshapeFunc(void (*callback)(int, int)) { reshapeCallback = callback; }
 void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
 
 void glutPostRedisplay() {
-  if (windowOpen && !rehearsing) {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("glutPostRedisplay", {});
+  }
+  if (windowOpen && !replaying) {
     benzeneWebRequestFrame();
   }
 }
 
 void glutSwapBuffers() {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("glutSwapBuffers", {});
+  }
   // WebGL shows the drawing buffer once the frame's task ends; everything must be in it by then.
   ffgl::flush();
-  if (!rehearsing) {
+  if (!replaying) {
     benzeneWebSwap();
   }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gl/mesh.h"
+#include "gl/mode.h"
 #include "web_gl.h"
 
 extern "C" {
@@ -131,9 +132,7 @@ const SphereMesh& sphereMesh(double radius, int slices, int stacks) {
   return mesh;
 }
 
-}  // namespace
-
-void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
+void solidSphere(GLdouble radius, GLint slices, GLint stacks) {
   if (slices == 0 || stacks < 2) {
     return;
   }
@@ -141,9 +140,7 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   ffgl::drawMesh(sphereMesh(radius, slices, stacks).mesh);
 }
 
-// GLUT's own signature, whose font handles are plain untyped pointers.
-// cppcheck-suppress constParameter
-void glutBitmapCharacter(void* font, int character) {
+void bitmapCharacter(const void* font, int character) {
   // The 8 by 13 font is the one in the subset; GLUT draws nothing outside 1 to 255.
   const SFG_Font& f = fgFontFixed8x13;
   if (font != GLUT_BITMAP_8_BY_13 || character < 1 || character >= f.Quantity) {
@@ -163,4 +160,31 @@ void glutBitmapCharacter(void* font, int character) {
     }
   }
   glBitmap(width, f.Height, f.xorig, f.yorig, static_cast<float>(width), 0.0f, rows.data());
+}
+
+}  // namespace
+
+// Each call tells the render mode's observer of itself, and the GL calls it makes are marked
+// as GLUT's (gl/mode.h).
+
+void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
+  using namespace ffgl;
+  if (callsObserved()) {
+    noteCall("glutSolidSphere", {real(radius), integer(slices), integer(stacks)});
+  }
+  enterLibraryCall();
+  solidSphere(radius, slices, stacks);
+  leaveLibraryCall();
+}
+
+// GLUT's own signature, whose font handles are plain untyped pointers.
+// cppcheck-suppress constParameter
+void glutBitmapCharacter(void* font, int character) {
+  using namespace ffgl;
+  if (callsObserved()) {
+    noteCall("glutBitmapCharacter", {pointer(font), integer(character)});
+  }
+  enterLibraryCall();
+  bitmapCharacter(font, character);
+  leaveLibraryCall();
 }

@@ -2,7 +2,7 @@
 // out as OpenGL's feedback mode would report it (GL_3D_COLOR): the comparison with Mesa's own
 // fixed-function OpenGL reads this.
 //
-//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y] [KEY...]
+//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls] [KEY...]
 //
 // It sets the render state, sizes the view to 300 by 300 (or the window given) and draws the
 // first frame, as the program starts; then it hands each KEY to the program's own key handlers,
@@ -32,6 +32,11 @@
 //                     and each light's: L in the world, N.L, ..., its share
 //   E ...             as V, the exact point of the mesh's surface under the pixel's centre
 //   C r g b a         the pixel's colour
+//
+// With --calls, the last frame is drawn once more, watched by a render mode (gl/mode.h), and
+// OUTPUT holds its calls, one a line, as the program made them: two spaces before each one that
+// GLU or GLUT made inside its own; an enum or a bitfield in hexadecimal, an array in braces, a
+// pointer as "p".
 // KEY is a character (o, O, x), or one of enter, escape, space, up, down, left, right, pageup,
 // pagedown, f1, home.
 #include <cstdio>
@@ -41,6 +46,7 @@
 
 #include "app/input.h"
 #include "app/render_state.h"
+#include "gl/mode.h"
 #include "gl/pick.h"
 #include "gl/sink.h"
 #include "glut/explain.h"
@@ -192,6 +198,54 @@ void writeHistory(const ffgl::PickedPixel& pixel) {
   lines.emplace_back(text);
 }
 
+// ---- The frame's calls -------------------------------------------------------------------------
+
+void appendNumber(std::string& text, double value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.9g", value);
+  text += number;
+}
+
+std::vector<std::string> callLines;
+
+void recordCall(const ffgl::Call& call) {
+  std::string text(2 * static_cast<std::size_t>(call.depth), ' ');
+  text += call.name;
+  text += '(';
+  for (int i = 0; i < call.count; ++i) {
+    const ffgl::CallArgument& a = call.arguments[i];
+    text += i > 0 ? ", " : "";
+    char hex[16];
+    switch (a.kind) {
+      case ffgl::ArgumentKind::enumerant:
+      case ffgl::ArgumentKind::bitfield:
+        std::snprintf(hex, sizeof hex, "0x%04x", static_cast<unsigned>(a.value));
+        text += hex;
+        break;
+      case ffgl::ArgumentKind::integer:
+      case ffgl::ArgumentKind::real:
+        appendNumber(text, a.value);
+        break;
+      case ffgl::ArgumentKind::floats:
+      case ffgl::ArgumentKind::doubles:
+        text += '{';
+        for (int k = 0; k < a.count; ++k) {
+          text += k > 0 ? ", " : "";
+          appendNumber(text, a.kind == ffgl::ArgumentKind::floats
+                                 ? static_cast<const float*>(a.values)[k]
+                                 : static_cast<const double*>(a.values)[k]);
+        }
+        text += '}';
+        break;
+      case ffgl::ArgumentKind::pointer:
+        text += 'p';
+        break;
+    }
+  }
+  text += ')';
+  callLines.push_back(text);
+}
+
 void drawIfPosted() {
   if (redisplayPosted) {
     redisplayPosted = false;
@@ -203,21 +257,42 @@ void drawIfPosted() {
 
 // ---- The GLUT that the drawing and key code call: no window, a redraw when one is asked for
 
-void glutPostRedisplay() { redisplayPosted = true; }
-void glutSwapBuffers() { ffgl::flush(); }
+void glutPostRedisplay() {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("glutPostRedisplay", {});
+  }
+  redisplayPosted = true;
+}
+
+void glutSwapBuffers() {
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("glutSwapBuffers", {});
+  }
+  ffgl::flush();
+}
 
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y] [KEY...]\n");
+                 "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls] "
+                 "[KEY...]\n");
     return 2;
   }
   int width = windowSize, height = windowSize;
-  bool pick = false;
+  bool pick = false, calls = false;
   int pickX = 0, pickY = 0;
   int firstKey = 2;
-  for (; firstKey + 1 < argc && std::strncmp(argv[firstKey], "--", 2) == 0; firstKey += 2) {
+  for (; firstKey < argc && std::strncmp(argv[firstKey], "--", 2) == 0; firstKey += 2) {
     const char* option = argv[firstKey];
+    if (std::strcmp(option, "--calls") == 0) {
+      calls = true;
+      --firstKey;  // it takes no value
+      continue;
+    }
+    if (firstKey + 1 >= argc) {
+      std::fprintf(stderr, "web_capture: %s wants a value\n", option);
+      return 2;
+    }
     const char* value = argv[firstKey + 1];
     if (std::strcmp(option, "--window") == 0) {
       if (std::sscanf(value, "%dx%d", &width, &height) != 2 || width < 1 || height < 1) {
@@ -250,6 +325,16 @@ int main(int argc, char** argv) {
     ffgl::startPick(pickX, pickY);
     display();
     writeHistory(ffgl::endPick());
+  } else if (calls) {
+    ffgl::RenderMode watch{};
+    watch.sink = &recorder;
+    watch.observer.call = recordCall;
+    watch.observer.lightsVertices = true;
+    watch.processesVertices = true;
+    ffgl::enterMode(watch);
+    display();
+    ffgl::leaveMode();
+    lines = callLines;
   }
   std::FILE* out = std::fopen(argv[1], "w");
   if (out == nullptr) {

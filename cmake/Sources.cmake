@@ -28,11 +28,13 @@ set(web_subset_sources
 set(web_toolkit_sources
   web/glu/glu.cpp
   web/glut/shapes.cpp
-  web/glut/explain.cpp
+  web/explain/explain.cpp
 )
-# What only the page builds: the entry point, and GLUT's window in the browser.
+# What only the page builds: the entry point, the renderer on WebGL 2, and GLUT's window in the
+# browser.
 set(web_page_sources
   src/app/main.cpp
+  web/webgl/sink.cpp
   web/glut/browser.cpp
 )
 

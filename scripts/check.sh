@@ -19,7 +19,7 @@ echo "== clang-tidy"
 # GLU and GLUT shapes, the explanation and the capture (the page's window layer, browser.cpp,
 # builds with Emscripten alone).
 mapfile -t sources < <(git ls-files 'src/*.cpp' 'web/gl/*.cpp' 'web/glu/*.cpp' \
-  'web/glut/shapes.cpp' 'web/glut/explain.cpp' 'web/native/*.cpp')
+  'web/glut/shapes.cpp' 'web/explain/explain.cpp' 'web/native/*.cpp')
 # It counts the warnings it leaves out of system headers on stderr; only findings matter here.
 clang-tidy -p build-clang --quiet "${sources[@]}" 2> >(grep -v ' warnings\? generated\.$' >&2)
 

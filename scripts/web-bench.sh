@@ -15,8 +15,8 @@ useEmscripten
 # Emscripten's own WebGL library, which the floor calls, at version 2 alone.
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti "$top/bench/web/floor.cpp" \
   "${emscriptenLink[@]}" -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -o "$build/floor.js"
-python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \
-  "$build/floor.js" "$build/floor.wasm" "$build/floor.html"
+python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/floor.wasm" \
+  "$build/floor.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" "$build/floor.js"
 cp "$top/build-web/benzene.html" "$build/benzene.html"
 
 cp "$top/bench/web/package.json" "$top/bench/web/package-lock.json" "$build/node/"

@@ -36,10 +36,10 @@ read -r -a sources < <(cd "$top" && cmake -P cmake/Sources.cmake)
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
   -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \
   "${sources[@]/#/$top/}" "$build/fg_font_data.o" \
-  --js-library "$top/web/glut/browser.js" \
+  --js-library "$top/web/webgl/renderer.js" --js-library "$top/web/glut/browser.js" \
   "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
-python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$top/web/page/loader.js" \
-  "$build/benzene.js" "$build/benzene.wasm" "$build/benzene.html"
+python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/benzene.wasm" \
+  "$build/benzene.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" "$build/benzene.js"
 
 # What the browser tests drive the engines with: puppeteer-core (Chromium, Firefox) and
 # selenium-webdriver (WebKitGTK), as the lock file pins them.

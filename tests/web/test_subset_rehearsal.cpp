@@ -5,6 +5,7 @@
 // shader named last.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,9 @@ std::vector<std::string> calls;
 std::vector<float> litVertices;  // the lit batches' vertices, one after the other
 std::string lastNamed;           // the shader named last
 bool namedLast = true;           // every lit batch came with it
+// Each shader's text under its key: a key names one text.
+std::map<std::string, std::string> keyed;
+bool oneTextAKey = true;
 
 void onClear(GLbitfield /*mask*/, const float* /*colour*/, const ffgl::DrawState& /*state*/) {
   calls.emplace_back("clear");
@@ -39,15 +43,19 @@ void onFlush() { calls.emplace_back("flush"); }
 void onLitTriangles(const ffgl::LitBatch& batch, const ffgl::DrawState& /*state*/) {
   calls.push_back(std::string("lit ") + batch.vertexShader);
   namedLast = namedLast && lastNamed == batch.vertexShader;
+  oneTextAKey = oneTextAKey && keyed[batch.shaderKey] == batch.vertexShader;
   litVertices.insert(litVertices.end(), batch.vertices,
                      batch.vertices + batch.vertexCount * ffgl::litVertexFloats);
 }
 // How many of a strip's vertices the test had given when the sink was given each shader.
 int verticesGiven = 0;
 std::vector<int> verticesAtShader;
-void onLitShader(const char* shader) {
-  calls.push_back(std::string("shader ") + shader);
+void onLitShader(const ffgl::LitShader& named) {
+  const std::string shader = named.text;
+  calls.push_back("shader " + shader);
   lastNamed = shader;
+  const auto kept = keyed.emplace(named.key, shader).first;
+  oneTextAKey = oneTextAKey && kept->second == shader;
   verticesAtShader.push_back(verticesGiven);
 }
 
@@ -126,6 +134,7 @@ std::vector<std::string> litShaders(const std::vector<std::string>& given, const
 
 TEST(SubsetRehearsal, GivesTheFramesShadersAndNothingElse) {
   ffgl::setSink(&recording);
+  keyed.clear();
   calls.clear();
   litVertices.clear();
   namedLast = true;
@@ -138,6 +147,8 @@ TEST(SubsetRehearsal, GivesTheFramesShadersAndNothingElse) {
   EXPECT_NE(shaders[0], shaders[1]);
   EXPECT_EQ(named, (std::vector<std::string>{shaders[0], shaders[1]}));
   EXPECT_TRUE(namedLast) << "a lit batch came with another shader than the one named last";
+  EXPECT_TRUE(oneTextAKey) << "one key named two shaders";
+  EXPECT_EQ(keyed.size(), 2u) << "two states of the lights, two keys";
 
   calls.clear();
   ffgl::rehearse(true);

@@ -73,6 +73,7 @@ struct Batch {
   // flushes the batch as it changes, and the flush makes them stale.
   struct Shader {
     std::string text;
+    std::string key;  // what decides the text, as Mesa's key of the fixed-function state
     std::vector<float> uniforms;
     bool current = false;
   };
@@ -113,9 +114,13 @@ void line(std::string& s, const char* format, ...) {
 }
 
 // The shader for the lights as they are, and its uniforms; with `edges`, the one that draws a
-// mesh's edges (sink.h).
-std::string buildShader(std::vector<float>& u, bool edges) {
+// mesh's edges (sink.h). `key` is made of all that the text depends on, and of nothing else: the
+// kind of primitive, GL_NORMALIZE, and each enabled light's number and kind (positional or
+// directional; a spot, its exponent zero or not).
+std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
   u.clear();
+  key = edges ? "edges" : "filled";
+  key += state.normalize ? " normalize" : "";
   for (std::size_t column = 0; column < 4; ++column) {
     const float* c = &identity.m[column * 4];
     addVector(u, c[0], c[1], c[2], c[3]);
@@ -154,6 +159,10 @@ std::string buildShader(std::vector<float>& u, bool edges) {
     const int position = vector, ambient = vector + 1, diffuse = vector + 2, cone = vector + 3,
               falloff = vector + 4;
     vector += vectorsPerLight;
+    key += " " + std::to_string(index) + (light.position[3] != 0.0f ? "p" : "d");
+    if (light.spotCutoff != fullCircleCutoff) {
+      key += light.spotExponent == 0.0f ? "c" : "e";
+    }
 
     line(body, "  {  // GL_LIGHT%d", index);
     if (light.position[3] != 0.0f) {
@@ -245,12 +254,12 @@ namespace {
 // linking.
 void makeCurrent(Batch::Shader& shader, bool edges) {
   if (!shader.current) {
-    shader.text = buildShader(shader.uniforms, edges);
+    shader.text = buildShader(shader.uniforms, shader.key, edges);
     shader.current = true;
     batch.named = nullptr;
   }
   if (batch.named != &shader && sink != nullptr && sink->litShader != nullptr) {
-    sink->litShader(shader.text.c_str());
+    sink->litShader({shader.text.c_str(), shader.key.c_str(), edges});
     batch.named = &shader;
   }
 }
@@ -273,6 +282,7 @@ ffgl::LitBatch litBatch(const float* vertices, std::size_t vertexCount, const Ba
   lit.vertices = vertices;
   lit.vertexCount = static_cast<int>(vertexCount);
   lit.vertexShader = shader.text.c_str();
+  lit.shaderKey = shader.key.c_str();
   lit.uniforms = uniforms.data();
   lit.uniformVectors = static_cast<int>(uniforms.size() / 4);
   lit.cullBackFaces = cullBackFaces;

@@ -61,6 +61,9 @@ struct LitBatch {
   const unsigned* indices;  // three a triangle, counter-clockwise for a front face
   int indexCount;
   const char* vertexShader;  // GLSL ES 3.00: in position, normal; out shade; vec4 u[]
+  // The state that decides the shader, as a name: one key, one text, so that a sink may keep
+  // its programs by it.
+  const char* shaderKey;
   // u[], four floats each: the model-view matrix and the normal's, the projection, the scene,
   // the lights.
   const float* uniforms;
@@ -81,6 +84,13 @@ constexpr int polygonCorners = 4;  // at most: a quad's
 constexpr int edgeFaceNormalFloat = litVertexFloats;  // then the polygon's first corner
 constexpr int edgeVertexFloats = litVertexFloats + 6;
 constexpr int referenceFloats = 8, edgeReferenceFloats = 9;
+
+// A lit batch's shader, named before its vertices come (Sink::litShader).
+struct LitShader {
+  const char* text;
+  const char* key;  // as LitBatch's shaderKey
+  bool edges;       // the shader of a mesh's edges, with its inputs faceNormal and faceCorner
+};
 
 struct Sink {
   // The buffers that mask names (GL_COLOR_BUFFER_BIT, GL_DEPTH_BUFFER_BIT) are cleared to the
@@ -104,7 +114,7 @@ struct Sink {
   // The vertex shader that lit batches will be drawn with, before their vertices are processed:
   // as the lights' state first needs it after a change, and during a rehearsal in place of the
   // batches. A lit batch always comes with the shader last given here.
-  void (*litShader)(const char* vertexShader);
+  void (*litShader)(const LitShader& shader);
 };
 
 // Installs the sink that every later primitive goes to; none is installed at first.

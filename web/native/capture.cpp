@@ -46,10 +46,10 @@
 
 #include "app/input.h"
 #include "app/render_state.h"
+#include "explain/explain.h"
 #include "gl/mode.h"
 #include "gl/pick.h"
 #include "gl/sink.h"
-#include "glut/explain.h"
 #include "scene/frame.h"
 
 namespace {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Makes the one self-contained page: the loader and Emscripten's script inlined, the WebAssembly
-inlined as base64, and a Content-Security-Policy that allows exactly that script (by its hash),
-that style, and WebAssembly, and no request but to its own origin, where it makes none.
+"""Makes the one self-contained page: the scripts inlined, one after the other, in the order
+given (the loader, the page's features, Emscripten's script last), the WebAssembly inlined as
+base64, and a Content-Security-Policy that allows exactly that script (by its hash), that style,
+and WebAssembly, and no request but to its own origin, where it makes none.
 
-    assemble.py PAGE_TEMPLATE LOADER_JS PROGRAM_JS PROGRAM_WASM OUTPUT_HTML
+    assemble.py PAGE_TEMPLATE PROGRAM_WASM OUTPUT_HTML SCRIPT_JS...
 """
 import base64
 import hashlib
@@ -16,16 +17,16 @@ def source_hash(text):
     return "'sha256-" + base64.b64encode(digest).decode("ascii") + "'"
 
 
-def main(template_path, loader_path, program_path, wasm_path, output_path):
+def main(template_path, wasm_path, output_path, script_paths):
     with open(template_path, encoding="utf-8") as f:
         page = f.read()
-    with open(loader_path, encoding="utf-8") as f:
-        loader = f.read()
-    with open(program_path, encoding="utf-8") as f:
-        program = f.read()
+    scripts = []
+    for path in script_paths:
+        with open(path, encoding="utf-8") as f:
+            scripts.append(f.read())
     with open(wasm_path, "rb") as f:
         wasm = base64.b64encode(f.read()).decode("ascii")
-    script = loader + "\n" + program
+    script = "\n".join(scripts)
     if "</script" in script.lower():
         sys.exit("assemble.py: the script holds </script and cannot be inlined")
     style = re.search(r"<style>(.*?)</style>", page, re.S).group(1)
@@ -51,6 +52,6 @@ def main(template_path, loader_path, program_path, wasm_path, output_path):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) < 5:
         sys.exit(__doc__)
-    main(*sys.argv[1:])
+    main(sys.argv[1], sys.argv[2], sys.argv[3], sys.argv[4:])

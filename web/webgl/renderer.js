@@ -1,0 +1,390 @@
+// The page's side of the renderer (renderer.h): the WebGL 2 programs, vertex arrays and uniform
+// buffer, the recorded meshes kept on the GPU, the draws of what the subset has transformed, lit,
+// clipped and culled and of the lit batches that the GPU lights, transform feedback for the
+// comparison of its lighting with the subset's, and the read-back of a watched pixel. The
+// layouts of what it reads from the WebAssembly's memory come from the module (sink.cpp's
+// benzeneRendererLayout), once. It knows the context it is given and nothing of the window.
+mergeInto(LibraryManager.library, {
+  $benzeneRenderer: {
+    gl: null,
+    lost: false,       // the context is lost: nothing is drawn until it is started again
+    ended: false,
+    layout: null,
+    finishedChecked: false,  // the drawing program's link status has been asked for
+    checkDue: false,   // the link status of the programs made is to be asked for
+    comparisons: [],
+  },
+
+  // A program of `vertexSource` and the one fragment shader (the interpolated colour, as smooth
+  // shading gives it), its inputs at locations 0 and 1; `captured` are the outputs that
+  // transform feedback writes out. Linked, not waited for: the GPU process compiles it while
+  // the page goes on, until something asks for its uniforms or draws with it.
+  $benzeneRendererProgram: function(gl, vertexSource, inputs, captured) {
+    var program = gl.createProgram();
+    var sources = [[gl.VERTEX_SHADER, vertexSource],
+                   [gl.FRAGMENT_SHADER, '#version 300 es\nprecision highp float;\nin vec4 shade;\n' +
+                                        'out vec4 fragment;\nvoid main() { fragment = shade; }\n']];
+    sources.forEach(function(s) {
+      var shader = gl.createShader(s[0]);
+      gl.shaderSource(shader, s[1]);
+      gl.compileShader(shader);
+      gl.attachShader(program, shader);
+    });
+    inputs.forEach(function(name, location) { gl.bindAttribLocation(program, location, name); });
+    if (captured) gl.transformFeedbackVaryings(program, captured, gl.INTERLEAVED_ATTRIBS);
+    gl.linkProgram(program);
+    return program;
+  },
+
+  // A vertex array on a buffer of its own: for each input at locations 0, 1, ... its size in
+  // floats, packed one after the other.
+  $benzeneRendererVertexArray: function(gl, sizes) {
+    var array = gl.createVertexArray();
+    gl.bindVertexArray(array);
+    var buffer = gl.createBuffer();
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    var stride = 4 * sizes.reduce(function(a, b) { return a + b; }, 0), offset = 0;
+    sizes.forEach(function(size, location) {
+      gl.enableVertexAttribArray(location);
+      gl.vertexAttribPointer(location, size, gl.FLOAT, false, stride, offset);
+      offset += 4 * size;
+    });
+    return {array: array, buffer: buffer};
+  },
+
+  // Everything the context holds, made on `gl`: at the start, and again on each restore.
+  $benzeneRendererStart__deps: ['$benzeneRenderer', '$benzeneRendererProgram',
+                                '$benzeneRendererVertexArray', '$benzeneRendererCheckLater'],
+  $benzeneRendererStart: function(gl) {
+    var layout = benzeneRenderer.layout;
+    if (!layout) {
+      layout = benzeneRenderer.layout = JSON.parse(UTF8ToString(_benzeneRendererLayout()));
+      // For the comparison of WebGL's lighting with the subset's: while on, each lit batch is
+      // also captured, beside the CPU path's vertices, into comparisons().
+      Module['compareWithCpuPath'] = function(on) {
+        benzeneRenderer.comparisons = [];
+        _benzeneRendererCompare(on ? 1 : 0);
+      };
+      Module['comparisons'] = function() { return benzeneRenderer.comparisons; };
+    }
+    benzeneRenderer.gl = gl;
+    benzeneRenderer.lost = false;
+    // What the subset has already transformed, lit, clipped and culled: a position in clip
+    // coordinates and a colour.
+    benzeneRenderer.finished = benzeneRendererProgram(gl, '#version 300 es\n' +
+        'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
+        'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n',
+        ['position', 'colour']);
+    benzeneRenderer.finishedArrays = benzeneRendererVertexArray(gl, layout.finishedInputs);
+    // Lit polygons: a position and a normal, and their triangles.
+    benzeneRenderer.litArrays = benzeneRendererVertexArray(gl, layout.litInputs);
+    benzeneRenderer.litIndices = gl.createBuffer();
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, benzeneRenderer.litIndices);
+    gl.bindVertexArray(null);
+    // Their uniforms, in a buffer at binding point 0, where a linked program's one uniform block
+    // starts: no program need be asked where its uniforms are, a question that would wait for
+    // the GPU to have linked it.
+    benzeneRenderer.litUniforms = gl.createBuffer();
+    gl.bindBufferBase(gl.UNIFORM_BUFFER, 0, benzeneRenderer.litUniforms);
+    // The lit programs are made as the lights' states first need them, and the recorded meshes'
+    // vertex arrays as they are first drawn.
+    benzeneRenderer.litPrograms = new Map();
+    benzeneRenderer.named = null;
+    benzeneRenderer.meshes = new Map();
+    benzeneRenderer.finishedChecked = false;
+    benzeneRendererCheckLater(gl);
+  },
+
+  // The context is lost: nothing is drawn until it is started again.
+  $benzeneRendererLose__deps: ['$benzeneRenderer'],
+  $benzeneRendererLose: function() { benzeneRenderer.lost = true; },
+
+  // The program has ended: nothing more is asked of the GPU.
+  $benzeneRendererEnd__deps: ['$benzeneRenderer'],
+  $benzeneRendererEnd: function() { benzeneRenderer.ended = true; },
+
+  // The program for one lights' state, kept under the key of the state that decides it (the
+  // subset's shaderKey) and made once, from `shader`: its text, and whether it draws a mesh's
+  // edges. `capture` makes the one that writes each vertex's clip position and colour out by
+  // transform feedback, for the comparison.
+  $benzeneRendererLitProgram__deps: ['$benzeneRenderer', '$benzeneRendererProgram',
+                                     '$benzeneRendererCheckLater'],
+  $benzeneRendererLitProgram: function(gl, shader, capture) {
+    var key = (capture ? 'capture ' : '') + shader.key;
+    var made = benzeneRenderer.litPrograms.get(key);
+    if (made) return made;
+    // A mesh's edges carry their polygon's corners, and the shader's verdict on its facing.
+    var edges = shader.edges, source = shader.source;
+    var inputs = ['position', 'normal'].concat(edges ? ['faceNormal', 'faceCorner'] : []);
+    var captured = ['gl_Position', 'shade'].concat(edges ? ['kept'] : []);
+    var program = benzeneRendererProgram(gl, source, inputs, capture ? captured : null);
+    // Sent to the GPU at once, which compiles and links it while the page goes on.
+    gl.flush();
+    made = {program: program, checked: false};
+    benzeneRenderer.litPrograms.set(key, made);
+    benzeneRendererCheckLater(gl);
+    return made;
+  },
+
+  // Asks for a program's link status, and says so when it did not link: the first question
+  // about a program waits for the GPU to have compiled and linked it, and for the GPU to reach
+  // it, behind whatever else it is doing.
+  $benzeneRendererCheckLinked: function(gl, program, what) {
+    if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
+      err('benzene: the ' + what + ' shader does not link: ' + gl.getProgramInfoLog(program));
+    }
+  },
+
+  // Makes a lit program current with the uniforms `u`, which its uniform block reads from the
+  // buffer at binding point 0. Nothing here is a question to the GPU; only WebGL's useProgram
+  // checks, once, that the program linked, and waits for what is left of its linking.
+  $benzeneRendererUseLit__deps: ['$benzeneRenderer'],
+  $benzeneRendererUseLit: function(gl, made, u) {
+    gl.useProgram(made.program);
+    gl.bindBuffer(gl.UNIFORM_BUFFER, benzeneRenderer.litUniforms);
+    gl.bufferData(gl.UNIFORM_BUFFER, u, gl.STREAM_DRAW);
+  },
+
+  // Every program not asked for yet asked for at once, whether it linked.
+  $benzeneRendererCheckPrograms__deps: ['$benzeneRenderer', '$benzeneRendererCheckLinked'],
+  $benzeneRendererCheckPrograms: function(gl) {
+    if (!benzeneRenderer.finishedChecked) {
+      benzeneRenderer.finishedChecked = true;
+      benzeneRendererCheckLinked(gl, benzeneRenderer.finished, 'drawing');
+    }
+    benzeneRenderer.litPrograms.forEach(function(made) {
+      if (made.checked) return;
+      made.checked = true;
+      benzeneRendererCheckLinked(gl, made.program, 'lighting');
+    });
+  },
+
+  // The programs made are asked for once the frames that use them have been shown: two
+  // animation frames on, and in a task of its own, the GPU has drawn them and has nothing left
+  // to do, so the question is answered at once. Asked earlier, it would wait behind the
+  // frame's drawing or the page's own rasterizing.
+  $benzeneRendererCheckLater__deps: ['$benzeneRenderer', '$benzeneRendererCheckPrograms'],
+  $benzeneRendererCheckLater: function(gl) {
+    if (benzeneRenderer.checkDue) return;
+    benzeneRenderer.checkDue = true;
+    requestAnimationFrame(function() {
+      requestAnimationFrame(function() {
+        setTimeout(function() {
+          benzeneRenderer.checkDue = false;
+          if (!benzeneRenderer.lost && !benzeneRenderer.ended && benzeneRenderer.gl === gl) {
+            benzeneRendererCheckPrograms(gl);
+          }
+        });
+      });
+    });
+  },
+
+  // The lights' state names its shader before the vertices it lights are processed, and the
+  // rehearsal of the program's drawing names those of the frame to come: a program not made yet
+  // is made now. The lit batches that follow come with the shader last named, so its text is
+  // read from the WebAssembly's memory once, and only where its key has no program yet.
+  benzeneRendererPrepareLit__deps: ['$benzeneRenderer', '$benzeneRendererLitProgram'],
+  benzeneRendererPrepareLit: function(text, key, edges) {
+    if (benzeneRenderer.lost) return;
+    var shader = {key: UTF8ToString(key), edges: !!edges, source: null};
+    if (!benzeneRenderer.litPrograms.has(shader.key)) shader.source = UTF8ToString(text);
+    shader.text = text;
+    shader.made = benzeneRendererLitProgram(benzeneRenderer.gl, shader, false);
+    benzeneRenderer.named = shader;
+  },
+
+  benzeneRendererClear__deps: ['$benzeneRenderer'],
+  benzeneRendererClear: function(mask, red, green, blue, alpha) {
+    var gl = benzeneRenderer.gl;
+    if (benzeneRenderer.lost) return;
+    gl.clearColor(red, green, blue, alpha);
+    gl.clearDepth(1);
+    gl.depthMask(true);
+    // The subset's masks have WebGL's values: GL_COLOR_BUFFER_BIT and GL_DEPTH_BUFFER_BIT.
+    gl.clear(mask);
+  },
+
+  // What the subset's DrawState holds: the viewport and the depth test.
+  $benzeneRendererDrawState: function(gl, x, y, width, height, depthTest, depthFunc) {
+    gl.viewport(x, y, width, height);
+    if (depthTest) {
+      gl.enable(gl.DEPTH_TEST);
+      gl.depthFunc(depthFunc);
+    } else {
+      gl.disable(gl.DEPTH_TEST);
+    }
+  },
+
+  benzeneRendererDraw__deps: ['$benzeneRenderer', '$benzeneRendererDrawState'],
+  benzeneRendererDraw: function(primitive, vertices, count, x, y, width, height, depthTest,
+                                depthFunc) {
+    var gl = benzeneRenderer.gl;
+    if (benzeneRenderer.lost) return;
+    benzeneRendererDrawState(gl, x, y, width, height, depthTest, depthFunc);
+    gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
+    gl.useProgram(benzeneRenderer.finished);
+    gl.bindVertexArray(benzeneRenderer.finishedArrays.array);
+    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneRenderer.finishedArrays.buffer);
+    var floats = benzeneRenderer.layout.finishedFloats;
+    gl.bufferData(gl.ARRAY_BUFFER,
+                  HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * floats),
+                  gl.STREAM_DRAW);
+    gl.drawArrays(primitive, 0, count);
+  },
+
+  // A lit batch's vertices and triangles, from the WebAssembly's memory into the buffers bound:
+  // the vertex array's, and its index buffer.
+  $benzeneRendererLitData__deps: ['$benzeneRenderer'],
+  $benzeneRendererLitData: function(gl, vertices, vertexCount, indices, indexCount, usage) {
+    var floats = benzeneRenderer.layout.litFloats;
+    gl.bufferData(gl.ARRAY_BUFFER,
+                  HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * floats), usage);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,
+                  HEAPU32.subarray(indices >> 2, (indices >> 2) + indexCount), usage);
+  },
+
+  // A recorded mesh's vertex array, made from its vertices and indices the first time it is
+  // drawn and kept under its name: a name's vertices never change. The last few are kept, more
+  // than a program draws in a frame (the viewer draws five), so that one that records meshes
+  // without end does not fill the GPU's memory.
+  $benzeneRendererMesh__deps: ['$benzeneRenderer', '$benzeneRendererVertexArray',
+                               '$benzeneRendererLitData'],
+  //
+  // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
+  // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats).
+  $benzeneRendererMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges) {
+    var keptMeshes = 32;  // each mesh, and each mesh's edges
+    var name = edges ? -mesh : mesh;
+    var kept = benzeneRenderer.meshes.get(name);
+    if (kept) {
+      gl.bindVertexArray(kept.array);
+      return;
+    }
+    var layout = benzeneRenderer.layout;
+    if (edges) {
+      kept = benzeneRendererVertexArray(gl, layout.edgeInputs);
+      gl.bufferData(gl.ARRAY_BUFFER,
+                    HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * layout.edgeFloats),
+                    gl.STATIC_DRAW);
+    } else {
+      kept = benzeneRendererVertexArray(gl, layout.litInputs);
+      kept.indices = gl.createBuffer();
+      gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices);
+      benzeneRendererLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
+    }
+    benzeneRenderer.meshes.set(name, kept);
+    if (benzeneRenderer.meshes.size > keptMeshes) {
+      var oldest = benzeneRenderer.meshes.keys().next().value;
+      var gone = benzeneRenderer.meshes.get(oldest);
+      benzeneRenderer.meshes.delete(oldest);
+      gl.deleteVertexArray(gone.array);
+      gl.deleteBuffer(gone.buffer);
+      if (gone.indices) gl.deleteBuffer(gone.indices);
+    }
+  },
+
+  // A lit batch, drawn with the shader named last: `draw` is the address of its record, whose
+  // fields lie at the layout's offsets (sink.cpp's LitDraw).
+  benzeneRendererDrawLit__deps: ['$benzeneRenderer', '$benzeneRendererLitProgram',
+                                 '$benzeneRendererUseLit', '$benzeneRendererDrawState',
+                                 '$benzeneRendererMesh', '$benzeneRendererLitData'],
+  benzeneRendererDrawLit: function(draw) {
+    var gl = benzeneRenderer.gl;
+    if (benzeneRenderer.lost) return;
+    var at = benzeneRenderer.layout.draw;
+    var field = function(name) { return HEAP32[(draw + at[name]) >> 2]; };
+    var vertices = field('vertices'), vertexCount = field('vertexCount');
+    var indices = field('indices'), indexCount = field('indexCount');
+    var uniforms = field('uniforms'), uniformVectors = field('uniformVectors');
+    var reference = field('reference'), mesh = field('mesh'), edges = field('edges');
+    var viewport = HEAP32.subarray((draw + at.viewport) >> 2, ((draw + at.viewport) >> 2) + 4);
+    var named = benzeneRenderer.named, lit = named.made;
+    var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
+    benzeneRendererDrawState(gl, viewport[0], viewport[1], viewport[2], viewport[3],
+                             field('depthTest'), HEAPU32[(draw + at.depthFunc) >> 2]);
+    var cullBackFaces = field('cullBackFaces');
+    // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state;
+    // edges, whose polygons the shader has culled, are lines, which WebGL never culls.
+    if (cullBackFaces && !edges) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
+    benzeneRendererUseLit(gl, lit, u);
+    if (mesh) {
+      benzeneRendererMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges);
+    } else {
+      gl.bindVertexArray(benzeneRenderer.litArrays.array);
+      gl.bindBuffer(gl.ARRAY_BUFFER, benzeneRenderer.litArrays.buffer);
+      benzeneRendererLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
+    }
+    if (edges) {
+      gl.drawArrays(gl.LINES, 0, vertexCount);
+    } else {
+      gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
+    }
+    if (reference) {
+      // The clip position and the colour, and for edges the verdict.
+      var floats = edges ? benzeneRenderer.layout.edgeReferenceFloats
+                         : benzeneRenderer.layout.referenceFloats;
+      // The comparison: the same vertices through the same shader, their outputs captured, beside
+      // what the subset's CPU path made of them.
+      if (named.source === null) named.source = UTF8ToString(named.text);
+      benzeneRendererUseLit(gl, benzeneRendererLitProgram(gl, named, true), u);
+      var out = gl.createBuffer();
+      gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
+      gl.bufferData(gl.TRANSFORM_FEEDBACK_BUFFER, vertexCount * 4 * floats, gl.STREAM_READ);
+      var feedback = gl.createTransformFeedback();
+      gl.bindTransformFeedback(gl.TRANSFORM_FEEDBACK, feedback);
+      gl.bindBufferBase(gl.TRANSFORM_FEEDBACK_BUFFER, 0, out);
+      gl.enable(gl.RASTERIZER_DISCARD);
+      gl.beginTransformFeedback(gl.POINTS);
+      gl.drawArrays(gl.POINTS, 0, vertexCount);
+      gl.endTransformFeedback();
+      gl.disable(gl.RASTERIZER_DISCARD);
+      gl.bindTransformFeedback(gl.TRANSFORM_FEEDBACK, null);
+      gl.bindBufferBase(gl.TRANSFORM_FEEDBACK_BUFFER, 0, null);
+      var gpu = new Float32Array(vertexCount * floats);
+      gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
+      gl.getBufferSubData(gl.TRANSFORM_FEEDBACK_BUFFER, 0, gpu);
+      gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, null);
+      gl.deleteBuffer(out);
+      gl.deleteTransformFeedback(feedback);
+      benzeneRenderer.comparisons.push({shader: named.source, edges: !!edges, gpu: gpu,
+                                        cpu: HEAPF32.slice(reference >> 2,
+                                                           (reference >> 2) + vertexCount * floats)});
+    }
+    gl.bindVertexArray(null);
+  },
+
+  // A pixel of the frame just drawn, [x, y] from the lower left, copied by the GPU into a
+  // pixel-pack buffer and read once a fence says it is there, then handed to `read` with its
+  // [r, g, b, a]: the frame's task waits for nothing.
+  $benzeneRendererReadBack__deps: ['$benzeneRenderer'],
+  $benzeneRendererReadBack: function(pixel, read) {
+    var gl = benzeneRenderer.gl;
+    if (benzeneRenderer.lost || pixel[0] < 0 || pixel[1] < 0 ||
+        pixel[0] >= gl.drawingBufferWidth || pixel[1] >= gl.drawingBufferHeight) {
+      return;
+    }
+    // A buffer of its own for each frame's copy, written once and read once.
+    var buffer = gl.createBuffer();
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+    gl.bufferData(gl.PIXEL_PACK_BUFFER, 4, gl.STREAM_READ);
+    gl.readPixels(pixel[0], pixel[1], 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, 0);
+    gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+    var fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
+    gl.flush();
+    var poll = function() {
+      if (benzeneRenderer.lost || benzeneRenderer.ended || gl !== benzeneRenderer.gl) return;
+      if (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) {
+        setTimeout(poll, 1);
+        return;
+      }
+      gl.deleteSync(fence);
+      var rgba = new Uint8Array(4);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, buffer);
+      gl.getBufferSubData(gl.PIXEL_PACK_BUFFER, 0, rgba);
+      gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
+      gl.deleteBuffer(buffer);
+      read(pixel, Array.prototype.slice.call(rgba));
+    };
+    setTimeout(poll, 0);
+  },
+});

@@ -198,19 +198,12 @@ void flush() {
 // ---- Entry points ----------------------------------------------------------------------------
 
 // Each tells the render mode's observer of itself first, where one asks (mode.h).
-using ffgl::bitfield;
 using ffgl::callsObserved;
-using ffgl::doubles;
-using ffgl::enumerant;
-using ffgl::floats;
-using ffgl::integer;
 using ffgl::noteCall;
-using ffgl::pointer;
-using ffgl::real;
 
 void ffglBegin(GLenum mode) {
   if (callsObserved()) {
-    noteCall("glBegin", {enumerant(mode)});
+    noteCall("glBegin", "e", mode);
   }
   if (state.inBeginEnd) {
     setError(GL_INVALID_OPERATION);
@@ -234,7 +227,7 @@ void ffglBegin(GLenum mode) {
 
 void ffglEnd() {
   if (callsObserved()) {
-    noteCall("glEnd", {});
+    noteCall("glEnd", "");
   }
   if (!state.inBeginEnd) {
     setError(GL_INVALID_OPERATION);
@@ -247,7 +240,7 @@ void ffglEnd() {
 
 void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   if (callsObserved()) {
-    noteCall("glVertex3f", {real(x), real(y), real(z)});
+    noteCall("glVertex3f", "rrr", x, y, z);
   }
   if (!state.inBeginEnd) {
     // Outside glBegin and glEnd a vertex has no effect (section 2.6.3).
@@ -269,7 +262,7 @@ void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
 
 void ffglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
   if (callsObserved()) {
-    noteCall("glNormal3f", {real(nx), real(ny), real(nz)});
+    noteCall("glNormal3f", "rrr", nx, ny, nz);
   }
   state.normal[0] = nx;
   state.normal[1] = ny;
@@ -278,14 +271,14 @@ void ffglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
 
 void ffglColor4fv(const GLfloat* v) {
   if (callsObserved()) {
-    noteCall("glColor4fv", {floats(v, 4)});
+    noteCall("glColor4fv", "f", v, 4);
   }
   std::memcpy(state.colour, v, sizeof state.colour);
 }
 
 void ffglGetFloatv(GLenum pname, GLfloat* params) {
   if (callsObserved()) {
-    noteCall("glGetFloatv", {enumerant(pname), pointer(params)});
+    noteCall("glGetFloatv", "ep", pname, params);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -318,21 +311,21 @@ void setCapability(GLenum cap, bool on) {
 
 void ffglEnable(GLenum cap) {
   if (callsObserved()) {
-    noteCall("glEnable", {enumerant(cap)});
+    noteCall("glEnable", "e", cap);
   }
   setCapability(cap, true);
 }
 
 void ffglDisable(GLenum cap) {
   if (callsObserved()) {
-    noteCall("glDisable", {enumerant(cap)});
+    noteCall("glDisable", "e", cap);
   }
   setCapability(cap, false);
 }
 
 GLboolean ffglIsEnabled(GLenum cap) {
   if (callsObserved()) {
-    noteCall("glIsEnabled", {enumerant(cap)});
+    noteCall("glIsEnabled", "e", cap);
   }
   if (refusedInsideBeginEnd()) {
     return GL_FALSE;
@@ -347,7 +340,7 @@ GLboolean ffglIsEnabled(GLenum cap) {
 
 GLenum ffglGetError() {
   if (callsObserved()) {
-    noteCall("glGetError", {});
+    noteCall("glGetError", "");
   }
   if (state.inBeginEnd) {
     // glGetError itself is refused between glBegin and glEnd, and then returns 0.
@@ -361,7 +354,7 @@ GLenum ffglGetError() {
 
 void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   if (callsObserved()) {
-    noteCall("glClearColor", {real(red), real(green), real(blue), real(alpha)});
+    noteCall("glClearColor", "rrrr", red, green, blue, alpha);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -372,7 +365,7 @@ void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
 
 void ffglClear(GLbitfield mask) {
   if (callsObserved()) {
-    noteCall("glClear", {bitfield(mask)});
+    noteCall("glClear", "b", mask);
   }
   // The stencil (0x400) and accumulation (0x200) bits are valid, and clear nothing: the window
   // has neither buffer.
@@ -393,7 +386,7 @@ void ffglClear(GLbitfield mask) {
 
 void ffglPolygonMode(GLenum face, GLenum mode) {
   if (callsObserved()) {
-    noteCall("glPolygonMode", {enumerant(face), enumerant(mode)});
+    noteCall("glPolygonMode", "ee", face, mode);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -415,7 +408,7 @@ void ffglPolygonMode(GLenum face, GLenum mode) {
 
 void ffglDepthFunc(GLenum func) {
   if (callsObserved()) {
-    noteCall("glDepthFunc", {enumerant(func)});
+    noteCall("glDepthFunc", "e", func);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -430,7 +423,7 @@ void ffglDepthFunc(GLenum func) {
 
 void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   if (callsObserved()) {
-    noteCall("glViewport", {integer(x), integer(y), integer(width), integer(height)});
+    noteCall("glViewport", "iiii", x, y, width, height);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -447,7 +440,7 @@ void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 
 void ffglFlush() {
   if (callsObserved()) {
-    noteCall("glFlush", {});
+    noteCall("glFlush", "");
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -459,7 +452,7 @@ void ffglFlush() {
 
 void ffglMatrixMode(GLenum mode) {
   if (callsObserved()) {
-    noteCall("glMatrixMode", {enumerant(mode)});
+    noteCall("glMatrixMode", "e", mode);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -473,7 +466,7 @@ void ffglMatrixMode(GLenum mode) {
 
 void ffglLoadIdentity() {
   if (callsObserved()) {
-    noteCall("glLoadIdentity", {});
+    noteCall("glLoadIdentity", "");
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -483,7 +476,7 @@ void ffglLoadIdentity() {
 
 void ffglPushMatrix() {
   if (callsObserved()) {
-    noteCall("glPushMatrix", {});
+    noteCall("glPushMatrix", "");
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -499,7 +492,7 @@ void ffglPushMatrix() {
 
 void ffglPopMatrix() {
   if (callsObserved()) {
-    noteCall("glPopMatrix", {});
+    noteCall("glPopMatrix", "");
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -514,7 +507,7 @@ void ffglPopMatrix() {
 
 void ffglMultMatrixf(const GLfloat* m) {
   if (callsObserved()) {
-    noteCall("glMultMatrixf", {floats(m, 16)});
+    noteCall("glMultMatrixf", "f", m, 16);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -526,7 +519,7 @@ void ffglMultMatrixf(const GLfloat* m) {
 
 void ffglMultMatrixd(const GLdouble* m) {
   if (callsObserved()) {
-    noteCall("glMultMatrixd", {doubles(m, 16)});
+    noteCall("glMultMatrixd", "d", m, 16);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -540,7 +533,7 @@ void ffglMultMatrixd(const GLdouble* m) {
 
 void ffglTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   if (callsObserved()) {
-    noteCall("glTranslatef", {real(x), real(y), real(z)});
+    noteCall("glTranslatef", "rrr", x, y, z);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -550,7 +543,7 @@ void ffglTranslatef(GLfloat x, GLfloat y, GLfloat z) {
 
 void ffglTranslated(GLdouble x, GLdouble y, GLdouble z) {
   if (callsObserved()) {
-    noteCall("glTranslated", {real(x), real(y), real(z)});
+    noteCall("glTranslated", "rrr", x, y, z);
   }
   translate(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
@@ -559,7 +552,7 @@ void ffglTranslated(GLdouble x, GLdouble y, GLdouble z) {
 // seen from its tip.
 void ffglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   if (callsObserved()) {
-    noteCall("glRotatef", {real(angle), real(x), real(y), real(z)});
+    noteCall("glRotatef", "rrrr", angle, x, y, z);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -654,8 +647,7 @@ void setScalar(Light* l, GLenum pname, GLfloat param) {
 
 void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
   if (callsObserved()) {
-    noteCall("glLightfv",
-             {enumerant(light), enumerant(pname), floats(params, lightParameterCount(pname))});
+    noteCall("glLightfv", "eef", light, pname, params, lightParameterCount(pname));
   }
   Light* l = lightToChange(light);
   if (l == nullptr) {
@@ -698,7 +690,7 @@ void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
 
 void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
   if (callsObserved()) {
-    noteCall("glLightf", {enumerant(light), enumerant(pname), real(param)});
+    noteCall("glLightf", "eer", light, pname, param);
   }
   Light* l = lightToChange(light);
   if (l != nullptr) {
@@ -708,8 +700,7 @@ void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
 
 void ffglLightModelfv(GLenum pname, const GLfloat* params) {
   if (callsObserved()) {
-    noteCall("glLightModelfv",
-             {enumerant(pname), floats(params, pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 0)});
+    noteCall("glLightModelfv", "ef", pname, params, pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 0);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -728,7 +719,7 @@ void ffglLightModelfv(GLenum pname, const GLfloat* params) {
 
 void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
   if (callsObserved()) {
-    noteCall("glRasterPos3f", {real(x), real(y), real(z)});
+    noteCall("glRasterPos3f", "rrr", x, y, z);
   }
   if (refusedInsideBeginEnd()) {
     return;
@@ -751,8 +742,7 @@ void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
 void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
                 GLfloat ymove, const GLubyte* bitmap) {
   if (callsObserved()) {
-    noteCall("glBitmap", {integer(width), integer(height), real(xorig), real(yorig), real(xmove),
-                          real(ymove), pointer(bitmap)});
+    noteCall("glBitmap", "iirrrrp", width, height, xorig, yorig, xmove, ymove, bitmap);
   }
   if (refusedInsideBeginEnd()) {
     return;

@@ -2,6 +2,8 @@
 // rehearsal, the mode that draws nothing and names the frame's shaders.
 #include "mode.h"
 
+#include <cstdarg>
+
 #include "subset.h"
 
 namespace ffgl {
@@ -41,14 +43,38 @@ void leaveMode() {
   libraryDepth = 0;
 }
 
-void noteCall(const char* name, std::initializer_list<CallArgument> arguments) {
+void noteCall(const char* name, const char* kinds, ...) {
   Call call{};
   call.name = name;
-  for (const CallArgument& argument : arguments) {
-    if (call.count < maxCallArguments) {
-      call.arguments[call.count++] = argument;
+  std::va_list arguments;
+  va_start(arguments, kinds);
+  for (; *kinds != '\0' && call.count < maxCallArguments; ++kinds) {
+    CallArgument& a = call.arguments[call.count++];
+    switch (*kinds) {
+      case 'e':
+        a = {ArgumentKind::enumerant, double(va_arg(arguments, unsigned)), nullptr, 0};
+        break;
+      case 'b':
+        a = {ArgumentKind::bitfield, double(va_arg(arguments, unsigned)), nullptr, 0};
+        break;
+      case 'i':
+        a = {ArgumentKind::integer, double(va_arg(arguments, int)), nullptr, 0};
+        break;
+      case 'r':
+        a = {ArgumentKind::real, va_arg(arguments, double), nullptr, 0};
+        break;
+      case 'f':
+      case 'd':
+        a.kind = *kinds == 'f' ? ArgumentKind::floats : ArgumentKind::doubles;
+        a.values = va_arg(arguments, const void*);
+        a.count = va_arg(arguments, int);
+        break;
+      default:
+        a = {ArgumentKind::pointer, 0.0, va_arg(arguments, const void*), 0};
+        break;
     }
   }
+  va_end(arguments);
   call.depth = libraryDepth;
   callObserver->call(call);
 }

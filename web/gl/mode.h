@@ -12,8 +12,6 @@
 // The pick (pick.h) and the rehearsal (sink.h's rehearse) are modes.
 #pragma once
 
-#include <initializer_list>
-
 #include "mesh.h"
 #include "sink.h"
 #include "web_gl.h"
@@ -51,16 +49,6 @@ struct Call {
   int depth;
 };
 
-inline CallArgument enumerant(GLenum e) { return {ArgumentKind::enumerant, double(e), nullptr, 0}; }
-inline CallArgument bitfield(GLbitfield b) {
-  return {ArgumentKind::bitfield, double(b), nullptr, 0};
-}
-inline CallArgument integer(long i) { return {ArgumentKind::integer, double(i), nullptr, 0}; }
-inline CallArgument real(double x) { return {ArgumentKind::real, x, nullptr, 0}; }
-inline CallArgument floats(const GLfloat* v, int n) { return {ArgumentKind::floats, 0, v, n}; }
-inline CallArgument doubles(const GLdouble* v, int n) { return {ArgumentKind::doubles, 0, v, n}; }
-inline CallArgument pointer(const void* p) { return {ArgumentKind::pointer, 0, p, 0}; }
-
 // ---- The observer and the mode -----------------------------------------------------------------
 
 struct Observer {
@@ -92,7 +80,10 @@ void leaveMode();
 // The mode's observer, where one is on and it asks to be told of calls: what the entry points
 // test before they describe themselves, so that a frame watched by no one pays nothing more.
 extern const Observer* callObserver;
-void noteCall(const char* name, std::initializer_list<CallArgument> arguments);
+// Tells the observer of a call: `kinds` has a letter for each argument that follows, in order:
+// e an enum, b a bitfield, i an int, r a number (a float or a double), p a pointer; f an array of
+// floats and d one of doubles, each followed by its length as an int.
+void noteCall(const char* name, const char* kinds, ...);
 inline bool callsObserved() { return callObserver != nullptr; }
 
 // Between these, the calls made are GLU's or GLUT's own, inside the one noted before them.

@@ -159,7 +159,9 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
     const int position = vector, ambient = vector + 1, diffuse = vector + 2, cone = vector + 3,
               falloff = vector + 4;
     vector += vectorsPerLight;
-    key += " " + std::to_string(index) + (light.position[3] != 0.0f ? "p" : "d");
+    key += ' ';
+    key += static_cast<char>('0' + index);  // lightCount is 8: one digit
+    key += light.position[3] != 0.0f ? 'p' : 'd';
     if (light.spotCutoff != fullCircleCutoff) {
       key += light.spotExponent == 0.0f ? "c" : "e";
     }

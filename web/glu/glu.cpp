@@ -86,44 +86,42 @@ void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdou
 // as GLU's (gl/mode.h).
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-  using namespace ffgl;
-  if (callsObserved()) {
-    noteCall("gluPerspective", {real(fovy), real(aspect), real(zNear), real(zFar)});
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("gluPerspective", "rrrr", fovy, aspect, zNear, zFar);
   }
-  enterLibraryCall();
+  ffgl::enterLibraryCall();
   perspective(fovy, aspect, zNear, zFar);
-  leaveLibraryCall();
+  ffgl::leaveLibraryCall();
 }
 
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
-  using namespace ffgl;
-  if (callsObserved()) {
-    noteCall("gluLookAt", {real(eyeX), real(eyeY), real(eyeZ), real(centerX), real(centerY),
-                           real(centerZ), real(upX), real(upY), real(upZ)});
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("gluLookAt", "rrrrrrrrr", eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY,
+                   upZ);
   }
-  enterLibraryCall();
+  ffgl::enterLibraryCall();
   lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
-  leaveLibraryCall();
+  ffgl::leaveLibraryCall();
 }
 
 GLUquadric* gluNewQuadric() {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluNewQuadric", {});
+    ffgl::noteCall("gluNewQuadric", "");
   }
   return new (std::nothrow) GLUquadric{GLU_FILL};
 }
 
 void gluDeleteQuadric(GLUquadric* quad) {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluDeleteQuadric", {ffgl::pointer(quad)});
+    ffgl::noteCall("gluDeleteQuadric", "p", quad);
   }
   delete quad;
 }
 
 void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw) {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluQuadricDrawStyle", {ffgl::pointer(quad), ffgl::enumerant(draw)});
+    ffgl::noteCall("gluQuadricDrawStyle", "pe", quad, draw);
   }
   // GLU's other styles (lines, points, silhouette) are outside the subset; GLU ignores a style
   // it does not know, and so does this.
@@ -233,12 +231,10 @@ void cylinder(const GLUquadric* quad, GLdouble base, GLdouble top, GLdouble heig
 // cppcheck-suppress constParameter
 void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
                  GLint stacks) {
-  using namespace ffgl;
-  if (callsObserved()) {
-    noteCall("gluCylinder", {pointer(quad), real(base), real(top), real(height), integer(slices),
-                             integer(stacks)});
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("gluCylinder", "prrrii", quad, base, top, height, slices, stacks);
   }
-  enterLibraryCall();
+  ffgl::enterLibraryCall();
   cylinder(quad, base, top, height, slices, stacks);
-  leaveLibraryCall();
+  ffgl::leaveLibraryCall();
 }

@@ -163,7 +163,7 @@ void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
 
 void glutPostRedisplay() {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutPostRedisplay", {});
+    ffgl::noteCall("glutPostRedisplay", "");
   }
   if (windowOpen && !replaying) {
     benzeneWebRequestFrame();
@@ -172,7 +172,7 @@ void glutPostRedisplay() {
 
 void glutSwapBuffers() {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutSwapBuffers", {});
+    ffgl::noteCall("glutSwapBuffers", "");
   }
   // WebGL shows the drawing buffer once the frame's task ends; everything must be in it by then.
   ffgl::flush();

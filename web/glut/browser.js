@@ -27,7 +27,7 @@ mergeInto(LibraryManager.library, {
   // The canvas's WebGL 2 context, made once, as glutCreateWindow opens the window, with what the
   // program asks GLUT for: RGB with a depth buffer, no multisampling, which fixed-function OpenGL
   // would not do unasked either. Null where the browser has no WebGL 2.
-  $benzeneWebContext__deps: ['$benzeneWeb', '$benzeneRendererStart', '$benzeneRendererLose',
+  $benzeneWebContext__deps: ['$benzeneWeb', '$webglStart', '$webglLose',
                              '$benzeneWebListen',
                              '$benzeneWebCancelFrame', 'benzeneWebRequestFrame',
                              '$callUserCallback'],
@@ -37,7 +37,7 @@ mergeInto(LibraryManager.library, {
                                           antialias: false, premultipliedAlpha: false});
     if (!gl) return null;
     benzeneWeb.gl = gl;
-    benzeneRendererStart(gl);
+    webglStart(gl);
     // A GPU can be taken from the page (in the background, on a driver reset, under memory
     // pressure), from the moment the context is made. Cancelling the loss is what lets the
     // browser restore the context; meanwhile keys still change the view, and the restore draws
@@ -45,14 +45,14 @@ mergeInto(LibraryManager.library, {
     benzeneWebListen(canvas, 'webglcontextlost', function(event) {
       event.preventDefault();
       benzeneWeb.lost = true;
-      benzeneRendererLose();
+      webglLose();
       if (benzeneWeb.frameRequest || benzeneWeb.frameTask) benzeneWeb.owed = true;
       benzeneWebCancelFrame();
     });
     benzeneWebListen(canvas, 'webglcontextrestored', function() {
       benzeneWeb.lost = false;
       benzeneWeb.owed = false;
-      benzeneRendererStart(gl);
+      webglStart(gl);
       benzeneWebCancelFrame();
       if (!benzeneWeb.running) return;
       // The frame's programs made now, a task before the frame, which shows the program's state
@@ -406,12 +406,12 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  benzeneWebSwap__deps: ['$benzeneWeb', '$benzeneRendererReadBack'],
+  benzeneWebSwap__deps: ['$benzeneWeb', '$webglReadBack'],
   benzeneWebSwap: function() {
     benzeneWeb.frames += 1;
     var frame = benzeneWeb.frames;
     if (benzeneWeb.watched) {
-      benzeneRendererReadBack(benzeneWeb.watched, function(pixel, rgba) {
+      webglReadBack(benzeneWeb.watched, function(pixel, rgba) {
         // A newer frame's pixel supersedes this one.
         if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {
           Module['onPixel'](frame, pixel, rgba);
@@ -442,10 +442,10 @@ mergeInto(LibraryManager.library, {
     throw 'unwind';
   },
 
-  benzeneWebEnd__deps: ['$benzeneWeb', '$benzeneWebCancelFrame', '$benzeneRendererEnd'],
+  benzeneWebEnd__deps: ['$benzeneWeb', '$benzeneWebCancelFrame', '$webglEnd'],
   benzeneWebEnd: function() {
     benzeneWeb.ended = true;
-    benzeneRendererEnd();
+    webglEnd();
     benzeneWeb.listeners.forEach(function(l) { l[0].removeEventListener(l[1], l[2], l[3]); });
     benzeneWeb.listeners = [];
     if (benzeneWeb.observer) benzeneWeb.observer.disconnect();

@@ -168,23 +168,21 @@ void bitmapCharacter(const void* font, int character) {
 // as GLUT's (gl/mode.h).
 
 void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
-  using namespace ffgl;
-  if (callsObserved()) {
-    noteCall("glutSolidSphere", {real(radius), integer(slices), integer(stacks)});
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("glutSolidSphere", "rii", radius, slices, stacks);
   }
-  enterLibraryCall();
+  ffgl::enterLibraryCall();
   solidSphere(radius, slices, stacks);
-  leaveLibraryCall();
+  ffgl::leaveLibraryCall();
 }
 
 // GLUT's own signature, whose font handles are plain untyped pointers.
 // cppcheck-suppress constParameter
 void glutBitmapCharacter(void* font, int character) {
-  using namespace ffgl;
-  if (callsObserved()) {
-    noteCall("glutBitmapCharacter", {pointer(font), integer(character)});
+  if (ffgl::callsObserved()) {
+    ffgl::noteCall("glutBitmapCharacter", "pi", font, character);
   }
-  enterLibraryCall();
+  ffgl::enterLibraryCall();
   bitmapCharacter(font, character);
-  leaveLibraryCall();
+  ffgl::leaveLibraryCall();
 }

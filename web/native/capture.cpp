@@ -259,14 +259,14 @@ void drawIfPosted() {
 
 void glutPostRedisplay() {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutPostRedisplay", {});
+    ffgl::noteCall("glutPostRedisplay", "");
   }
   redisplayPosted = true;
 }
 
 void glutSwapBuffers() {
   if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutSwapBuffers", {});
+    ffgl::noteCall("glutSwapBuffers", "");
   }
   ffgl::flush();
 }

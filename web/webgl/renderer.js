@@ -3,9 +3,9 @@
 // clipped and culled and of the lit batches that the GPU lights, transform feedback for the
 // comparison of its lighting with the subset's, and the read-back of a watched pixel. The
 // layouts of what it reads from the WebAssembly's memory come from the module (sink.cpp's
-// benzeneRendererLayout), once. It knows the context it is given and nothing of the window.
+// webglLayout), once. It knows the context it is given and nothing of the window.
 mergeInto(LibraryManager.library, {
-  $benzeneRenderer: {
+  $webgl: {
     gl: null,
     lost: false,       // the context is lost: nothing is drawn until it is started again
     ended: false,
@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
   // shading gives it), its inputs at locations 0 and 1; `captured` are the outputs that
   // transform feedback writes out. Linked, not waited for: the GPU process compiles it while
   // the page goes on, until something asks for its uniforms or draws with it.
-  $benzeneRendererProgram: function(gl, vertexSource, inputs, captured) {
+  $webglProgram: function(gl, vertexSource, inputs, captured) {
     var program = gl.createProgram();
     var sources = [[gl.VERTEX_SHADER, vertexSource],
                    [gl.FRAGMENT_SHADER, '#version 300 es\nprecision highp float;\nin vec4 shade;\n' +
@@ -38,7 +38,7 @@ mergeInto(LibraryManager.library, {
 
   // A vertex array on a buffer of its own: for each input at locations 0, 1, ... its size in
   // floats, packed one after the other.
-  $benzeneRendererVertexArray: function(gl, sizes) {
+  $webglVertexArray: function(gl, sizes) {
     var array = gl.createVertexArray();
     gl.bindVertexArray(array);
     var buffer = gl.createBuffer();
@@ -53,83 +53,83 @@ mergeInto(LibraryManager.library, {
   },
 
   // Everything the context holds, made on `gl`: at the start, and again on each restore.
-  $benzeneRendererStart__deps: ['$benzeneRenderer', '$benzeneRendererProgram',
-                                '$benzeneRendererVertexArray', '$benzeneRendererCheckLater'],
-  $benzeneRendererStart: function(gl) {
-    var layout = benzeneRenderer.layout;
+  $webglStart__deps: ['$webgl', '$webglProgram',
+                                '$webglVertexArray', '$webglCheckLater'],
+  $webglStart: function(gl) {
+    var layout = webgl.layout;
     if (!layout) {
-      layout = benzeneRenderer.layout = JSON.parse(UTF8ToString(_benzeneRendererLayout()));
+      layout = webgl.layout = JSON.parse(UTF8ToString(_webglLayout()));
       // For the comparison of WebGL's lighting with the subset's: while on, each lit batch is
       // also captured, beside the CPU path's vertices, into comparisons().
       Module['compareWithCpuPath'] = function(on) {
-        benzeneRenderer.comparisons = [];
-        _benzeneRendererCompare(on ? 1 : 0);
+        webgl.comparisons = [];
+        _webglCompare(on ? 1 : 0);
       };
-      Module['comparisons'] = function() { return benzeneRenderer.comparisons; };
+      Module['comparisons'] = function() { return webgl.comparisons; };
     }
-    benzeneRenderer.gl = gl;
-    benzeneRenderer.lost = false;
+    webgl.gl = gl;
+    webgl.lost = false;
     // What the subset has already transformed, lit, clipped and culled: a position in clip
     // coordinates and a colour.
-    benzeneRenderer.finished = benzeneRendererProgram(gl, '#version 300 es\n' +
+    webgl.finished = webglProgram(gl, '#version 300 es\n' +
         'in vec4 position;\nin vec4 colour;\nout vec4 shade;\n' +
         'void main() { gl_Position = position; gl_PointSize = 1.0; shade = colour; }\n',
         ['position', 'colour']);
-    benzeneRenderer.finishedArrays = benzeneRendererVertexArray(gl, layout.finishedInputs);
+    webgl.finishedArrays = webglVertexArray(gl, layout.finishedInputs);
     // Lit polygons: a position and a normal, and their triangles.
-    benzeneRenderer.litArrays = benzeneRendererVertexArray(gl, layout.litInputs);
-    benzeneRenderer.litIndices = gl.createBuffer();
-    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, benzeneRenderer.litIndices);
+    webgl.litArrays = webglVertexArray(gl, layout.litInputs);
+    webgl.litIndices = gl.createBuffer();
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, webgl.litIndices);
     gl.bindVertexArray(null);
     // Their uniforms, in a buffer at binding point 0, where a linked program's one uniform block
     // starts: no program need be asked where its uniforms are, a question that would wait for
     // the GPU to have linked it.
-    benzeneRenderer.litUniforms = gl.createBuffer();
-    gl.bindBufferBase(gl.UNIFORM_BUFFER, 0, benzeneRenderer.litUniforms);
+    webgl.litUniforms = gl.createBuffer();
+    gl.bindBufferBase(gl.UNIFORM_BUFFER, 0, webgl.litUniforms);
     // The lit programs are made as the lights' states first need them, and the recorded meshes'
     // vertex arrays as they are first drawn.
-    benzeneRenderer.litPrograms = new Map();
-    benzeneRenderer.named = null;
-    benzeneRenderer.meshes = new Map();
-    benzeneRenderer.finishedChecked = false;
-    benzeneRendererCheckLater(gl);
+    webgl.litPrograms = new Map();
+    webgl.named = null;
+    webgl.meshes = new Map();
+    webgl.finishedChecked = false;
+    webglCheckLater(gl);
   },
 
   // The context is lost: nothing is drawn until it is started again.
-  $benzeneRendererLose__deps: ['$benzeneRenderer'],
-  $benzeneRendererLose: function() { benzeneRenderer.lost = true; },
+  $webglLose__deps: ['$webgl'],
+  $webglLose: function() { webgl.lost = true; },
 
   // The program has ended: nothing more is asked of the GPU.
-  $benzeneRendererEnd__deps: ['$benzeneRenderer'],
-  $benzeneRendererEnd: function() { benzeneRenderer.ended = true; },
+  $webglEnd__deps: ['$webgl'],
+  $webglEnd: function() { webgl.ended = true; },
 
   // The program for one lights' state, kept under the key of the state that decides it (the
   // subset's shaderKey) and made once, from `shader`: its text, and whether it draws a mesh's
   // edges. `capture` makes the one that writes each vertex's clip position and colour out by
   // transform feedback, for the comparison.
-  $benzeneRendererLitProgram__deps: ['$benzeneRenderer', '$benzeneRendererProgram',
-                                     '$benzeneRendererCheckLater'],
-  $benzeneRendererLitProgram: function(gl, shader, capture) {
+  $webglLitProgram__deps: ['$webgl', '$webglProgram',
+                                     '$webglCheckLater'],
+  $webglLitProgram: function(gl, shader, capture) {
     var key = (capture ? 'capture ' : '') + shader.key;
-    var made = benzeneRenderer.litPrograms.get(key);
+    var made = webgl.litPrograms.get(key);
     if (made) return made;
     // A mesh's edges carry their polygon's corners, and the shader's verdict on its facing.
     var edges = shader.edges, source = shader.source;
     var inputs = ['position', 'normal'].concat(edges ? ['faceNormal', 'faceCorner'] : []);
     var captured = ['gl_Position', 'shade'].concat(edges ? ['kept'] : []);
-    var program = benzeneRendererProgram(gl, source, inputs, capture ? captured : null);
+    var program = webglProgram(gl, source, inputs, capture ? captured : null);
     // Sent to the GPU at once, which compiles and links it while the page goes on.
     gl.flush();
     made = {program: program, checked: false};
-    benzeneRenderer.litPrograms.set(key, made);
-    benzeneRendererCheckLater(gl);
+    webgl.litPrograms.set(key, made);
+    webglCheckLater(gl);
     return made;
   },
 
   // Asks for a program's link status, and says so when it did not link: the first question
   // about a program waits for the GPU to have compiled and linked it, and for the GPU to reach
   // it, behind whatever else it is doing.
-  $benzeneRendererCheckLinked: function(gl, program, what) {
+  $webglCheckLinked: function(gl, program, what) {
     if (!gl.getProgramParameter(program, gl.LINK_STATUS) && !gl.isContextLost()) {
       err('benzene: the ' + what + ' shader does not link: ' + gl.getProgramInfoLog(program));
     }
@@ -138,24 +138,24 @@ mergeInto(LibraryManager.library, {
   // Makes a lit program current with the uniforms `u`, which its uniform block reads from the
   // buffer at binding point 0. Nothing here is a question to the GPU; only WebGL's useProgram
   // checks, once, that the program linked, and waits for what is left of its linking.
-  $benzeneRendererUseLit__deps: ['$benzeneRenderer'],
-  $benzeneRendererUseLit: function(gl, made, u) {
+  $webglUseLit__deps: ['$webgl'],
+  $webglUseLit: function(gl, made, u) {
     gl.useProgram(made.program);
-    gl.bindBuffer(gl.UNIFORM_BUFFER, benzeneRenderer.litUniforms);
+    gl.bindBuffer(gl.UNIFORM_BUFFER, webgl.litUniforms);
     gl.bufferData(gl.UNIFORM_BUFFER, u, gl.STREAM_DRAW);
   },
 
   // Every program not asked for yet asked for at once, whether it linked.
-  $benzeneRendererCheckPrograms__deps: ['$benzeneRenderer', '$benzeneRendererCheckLinked'],
-  $benzeneRendererCheckPrograms: function(gl) {
-    if (!benzeneRenderer.finishedChecked) {
-      benzeneRenderer.finishedChecked = true;
-      benzeneRendererCheckLinked(gl, benzeneRenderer.finished, 'drawing');
+  $webglCheckPrograms__deps: ['$webgl', '$webglCheckLinked'],
+  $webglCheckPrograms: function(gl) {
+    if (!webgl.finishedChecked) {
+      webgl.finishedChecked = true;
+      webglCheckLinked(gl, webgl.finished, 'drawing');
     }
-    benzeneRenderer.litPrograms.forEach(function(made) {
+    webgl.litPrograms.forEach(function(made) {
       if (made.checked) return;
       made.checked = true;
-      benzeneRendererCheckLinked(gl, made.program, 'lighting');
+      webglCheckLinked(gl, made.program, 'lighting');
     });
   },
 
@@ -163,16 +163,16 @@ mergeInto(LibraryManager.library, {
   // animation frames on, and in a task of its own, the GPU has drawn them and has nothing left
   // to do, so the question is answered at once. Asked earlier, it would wait behind the
   // frame's drawing or the page's own rasterizing.
-  $benzeneRendererCheckLater__deps: ['$benzeneRenderer', '$benzeneRendererCheckPrograms'],
-  $benzeneRendererCheckLater: function(gl) {
-    if (benzeneRenderer.checkDue) return;
-    benzeneRenderer.checkDue = true;
+  $webglCheckLater__deps: ['$webgl', '$webglCheckPrograms'],
+  $webglCheckLater: function(gl) {
+    if (webgl.checkDue) return;
+    webgl.checkDue = true;
     requestAnimationFrame(function() {
       requestAnimationFrame(function() {
         setTimeout(function() {
-          benzeneRenderer.checkDue = false;
-          if (!benzeneRenderer.lost && !benzeneRenderer.ended && benzeneRenderer.gl === gl) {
-            benzeneRendererCheckPrograms(gl);
+          webgl.checkDue = false;
+          if (!webgl.lost && !webgl.ended && webgl.gl === gl) {
+            webglCheckPrograms(gl);
           }
         });
       });
@@ -183,20 +183,20 @@ mergeInto(LibraryManager.library, {
   // rehearsal of the program's drawing names those of the frame to come: a program not made yet
   // is made now. The lit batches that follow come with the shader last named, so its text is
   // read from the WebAssembly's memory once, and only where its key has no program yet.
-  benzeneRendererPrepareLit__deps: ['$benzeneRenderer', '$benzeneRendererLitProgram'],
-  benzeneRendererPrepareLit: function(text, key, edges) {
-    if (benzeneRenderer.lost) return;
+  webglPrepareLit__deps: ['$webgl', '$webglLitProgram'],
+  webglPrepareLit: function(text, key, edges) {
+    if (webgl.lost) return;
     var shader = {key: UTF8ToString(key), edges: !!edges, source: null};
-    if (!benzeneRenderer.litPrograms.has(shader.key)) shader.source = UTF8ToString(text);
+    if (!webgl.litPrograms.has(shader.key)) shader.source = UTF8ToString(text);
     shader.text = text;
-    shader.made = benzeneRendererLitProgram(benzeneRenderer.gl, shader, false);
-    benzeneRenderer.named = shader;
+    shader.made = webglLitProgram(webgl.gl, shader, false);
+    webgl.named = shader;
   },
 
-  benzeneRendererClear__deps: ['$benzeneRenderer'],
-  benzeneRendererClear: function(mask, red, green, blue, alpha) {
-    var gl = benzeneRenderer.gl;
-    if (benzeneRenderer.lost) return;
+  webglClear__deps: ['$webgl'],
+  webglClear: function(mask, red, green, blue, alpha) {
+    var gl = webgl.gl;
+    if (webgl.lost) return;
     gl.clearColor(red, green, blue, alpha);
     gl.clearDepth(1);
     gl.depthMask(true);
@@ -205,7 +205,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // What the subset's DrawState holds: the viewport and the depth test.
-  $benzeneRendererDrawState: function(gl, x, y, width, height, depthTest, depthFunc) {
+  $webglDrawState: function(gl, x, y, width, height, depthTest, depthFunc) {
     gl.viewport(x, y, width, height);
     if (depthTest) {
       gl.enable(gl.DEPTH_TEST);
@@ -215,17 +215,17 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  benzeneRendererDraw__deps: ['$benzeneRenderer', '$benzeneRendererDrawState'],
-  benzeneRendererDraw: function(primitive, vertices, count, x, y, width, height, depthTest,
+  webglDraw__deps: ['$webgl', '$webglDrawState'],
+  webglDraw: function(primitive, vertices, count, x, y, width, height, depthTest,
                                 depthFunc) {
-    var gl = benzeneRenderer.gl;
-    if (benzeneRenderer.lost) return;
-    benzeneRendererDrawState(gl, x, y, width, height, depthTest, depthFunc);
+    var gl = webgl.gl;
+    if (webgl.lost) return;
+    webglDrawState(gl, x, y, width, height, depthTest, depthFunc);
     gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
-    gl.useProgram(benzeneRenderer.finished);
-    gl.bindVertexArray(benzeneRenderer.finishedArrays.array);
-    gl.bindBuffer(gl.ARRAY_BUFFER, benzeneRenderer.finishedArrays.buffer);
-    var floats = benzeneRenderer.layout.finishedFloats;
+    gl.useProgram(webgl.finished);
+    gl.bindVertexArray(webgl.finishedArrays.array);
+    gl.bindBuffer(gl.ARRAY_BUFFER, webgl.finishedArrays.buffer);
+    var floats = webgl.layout.finishedFloats;
     gl.bufferData(gl.ARRAY_BUFFER,
                   HEAPF32.subarray(vertices >> 2, (vertices >> 2) + count * floats),
                   gl.STREAM_DRAW);
@@ -234,9 +234,9 @@ mergeInto(LibraryManager.library, {
 
   // A lit batch's vertices and triangles, from the WebAssembly's memory into the buffers bound:
   // the vertex array's, and its index buffer.
-  $benzeneRendererLitData__deps: ['$benzeneRenderer'],
-  $benzeneRendererLitData: function(gl, vertices, vertexCount, indices, indexCount, usage) {
-    var floats = benzeneRenderer.layout.litFloats;
+  $webglLitData__deps: ['$webgl'],
+  $webglLitData: function(gl, vertices, vertexCount, indices, indexCount, usage) {
+    var floats = webgl.layout.litFloats;
     gl.bufferData(gl.ARRAY_BUFFER,
                   HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * floats), usage);
     gl.bufferData(gl.ELEMENT_ARRAY_BUFFER,
@@ -247,36 +247,36 @@ mergeInto(LibraryManager.library, {
   // drawn and kept under its name: a name's vertices never change. The last few are kept, more
   // than a program draws in a frame (the viewer draws five), so that one that records meshes
   // without end does not fill the GPU's memory.
-  $benzeneRendererMesh__deps: ['$benzeneRenderer', '$benzeneRendererVertexArray',
-                               '$benzeneRendererLitData'],
+  $webglMesh__deps: ['$webgl', '$webglVertexArray',
+                               '$webglLitData'],
   //
   // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
   // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats).
-  $benzeneRendererMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges) {
+  $webglMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges) {
     var keptMeshes = 32;  // each mesh, and each mesh's edges
     var name = edges ? -mesh : mesh;
-    var kept = benzeneRenderer.meshes.get(name);
+    var kept = webgl.meshes.get(name);
     if (kept) {
       gl.bindVertexArray(kept.array);
       return;
     }
-    var layout = benzeneRenderer.layout;
+    var layout = webgl.layout;
     if (edges) {
-      kept = benzeneRendererVertexArray(gl, layout.edgeInputs);
+      kept = webglVertexArray(gl, layout.edgeInputs);
       gl.bufferData(gl.ARRAY_BUFFER,
                     HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * layout.edgeFloats),
                     gl.STATIC_DRAW);
     } else {
-      kept = benzeneRendererVertexArray(gl, layout.litInputs);
+      kept = webglVertexArray(gl, layout.litInputs);
       kept.indices = gl.createBuffer();
       gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, kept.indices);
-      benzeneRendererLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
+      webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
     }
-    benzeneRenderer.meshes.set(name, kept);
-    if (benzeneRenderer.meshes.size > keptMeshes) {
-      var oldest = benzeneRenderer.meshes.keys().next().value;
-      var gone = benzeneRenderer.meshes.get(oldest);
-      benzeneRenderer.meshes.delete(oldest);
+    webgl.meshes.set(name, kept);
+    if (webgl.meshes.size > keptMeshes) {
+      var oldest = webgl.meshes.keys().next().value;
+      var gone = webgl.meshes.get(oldest);
+      webgl.meshes.delete(oldest);
       gl.deleteVertexArray(gone.array);
       gl.deleteBuffer(gone.buffer);
       if (gone.indices) gl.deleteBuffer(gone.indices);
@@ -285,34 +285,34 @@ mergeInto(LibraryManager.library, {
 
   // A lit batch, drawn with the shader named last: `draw` is the address of its record, whose
   // fields lie at the layout's offsets (sink.cpp's LitDraw).
-  benzeneRendererDrawLit__deps: ['$benzeneRenderer', '$benzeneRendererLitProgram',
-                                 '$benzeneRendererUseLit', '$benzeneRendererDrawState',
-                                 '$benzeneRendererMesh', '$benzeneRendererLitData'],
-  benzeneRendererDrawLit: function(draw) {
-    var gl = benzeneRenderer.gl;
-    if (benzeneRenderer.lost) return;
-    var at = benzeneRenderer.layout.draw;
+  webglDrawLit__deps: ['$webgl', '$webglLitProgram',
+                                 '$webglUseLit', '$webglDrawState',
+                                 '$webglMesh', '$webglLitData'],
+  webglDrawLit: function(draw) {
+    var gl = webgl.gl;
+    if (webgl.lost) return;
+    var at = webgl.layout.draw;
     var field = function(name) { return HEAP32[(draw + at[name]) >> 2]; };
     var vertices = field('vertices'), vertexCount = field('vertexCount');
     var indices = field('indices'), indexCount = field('indexCount');
     var uniforms = field('uniforms'), uniformVectors = field('uniformVectors');
     var reference = field('reference'), mesh = field('mesh'), edges = field('edges');
     var viewport = HEAP32.subarray((draw + at.viewport) >> 2, ((draw + at.viewport) >> 2) + 4);
-    var named = benzeneRenderer.named, lit = named.made;
+    var named = webgl.named, lit = named.made;
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
-    benzeneRendererDrawState(gl, viewport[0], viewport[1], viewport[2], viewport[3],
+    webglDrawState(gl, viewport[0], viewport[1], viewport[2], viewport[3],
                              field('depthTest'), HEAPU32[(draw + at.depthFunc) >> 2]);
     var cullBackFaces = field('cullBackFaces');
     // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state;
     // edges, whose polygons the shader has culled, are lines, which WebGL never culls.
     if (cullBackFaces && !edges) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
-    benzeneRendererUseLit(gl, lit, u);
+    webglUseLit(gl, lit, u);
     if (mesh) {
-      benzeneRendererMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges);
+      webglMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges);
     } else {
-      gl.bindVertexArray(benzeneRenderer.litArrays.array);
-      gl.bindBuffer(gl.ARRAY_BUFFER, benzeneRenderer.litArrays.buffer);
-      benzeneRendererLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
+      gl.bindVertexArray(webgl.litArrays.array);
+      gl.bindBuffer(gl.ARRAY_BUFFER, webgl.litArrays.buffer);
+      webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
     }
     if (edges) {
       gl.drawArrays(gl.LINES, 0, vertexCount);
@@ -321,12 +321,12 @@ mergeInto(LibraryManager.library, {
     }
     if (reference) {
       // The clip position and the colour, and for edges the verdict.
-      var floats = edges ? benzeneRenderer.layout.edgeReferenceFloats
-                         : benzeneRenderer.layout.referenceFloats;
+      var floats = edges ? webgl.layout.edgeReferenceFloats
+                         : webgl.layout.referenceFloats;
       // The comparison: the same vertices through the same shader, their outputs captured, beside
       // what the subset's CPU path made of them.
       if (named.source === null) named.source = UTF8ToString(named.text);
-      benzeneRendererUseLit(gl, benzeneRendererLitProgram(gl, named, true), u);
+      webglUseLit(gl, webglLitProgram(gl, named, true), u);
       var out = gl.createBuffer();
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);
       gl.bufferData(gl.TRANSFORM_FEEDBACK_BUFFER, vertexCount * 4 * floats, gl.STREAM_READ);
@@ -346,7 +346,7 @@ mergeInto(LibraryManager.library, {
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, null);
       gl.deleteBuffer(out);
       gl.deleteTransformFeedback(feedback);
-      benzeneRenderer.comparisons.push({shader: named.source, edges: !!edges, gpu: gpu,
+      webgl.comparisons.push({shader: named.source, edges: !!edges, gpu: gpu,
                                         cpu: HEAPF32.slice(reference >> 2,
                                                            (reference >> 2) + vertexCount * floats)});
     }
@@ -356,10 +356,10 @@ mergeInto(LibraryManager.library, {
   // A pixel of the frame just drawn, [x, y] from the lower left, copied by the GPU into a
   // pixel-pack buffer and read once a fence says it is there, then handed to `read` with its
   // [r, g, b, a]: the frame's task waits for nothing.
-  $benzeneRendererReadBack__deps: ['$benzeneRenderer'],
-  $benzeneRendererReadBack: function(pixel, read) {
-    var gl = benzeneRenderer.gl;
-    if (benzeneRenderer.lost || pixel[0] < 0 || pixel[1] < 0 ||
+  $webglReadBack__deps: ['$webgl'],
+  $webglReadBack: function(pixel, read) {
+    var gl = webgl.gl;
+    if (webgl.lost || pixel[0] < 0 || pixel[1] < 0 ||
         pixel[0] >= gl.drawingBufferWidth || pixel[1] >= gl.drawingBufferHeight) {
       return;
     }
@@ -372,7 +372,7 @@ mergeInto(LibraryManager.library, {
     var fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl.flush();
     var poll = function() {
-      if (benzeneRenderer.lost || benzeneRenderer.ended || gl !== benzeneRenderer.gl) return;
+      if (webgl.lost || webgl.ended || gl !== webgl.gl) return;
       if (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) {
         setTimeout(poll, 1);
         return;

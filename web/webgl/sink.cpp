@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <string>
+#include <cstdio>
 #include <vector>
 
 #include "web_gl.h"
@@ -17,7 +17,7 @@
 namespace {
 
 // A lit batch's draw, as renderer.js reads it, field by field at the offsets that
-// benzeneRendererLayout gives.
+// webglLayout gives.
 struct LitDraw {
   const float* vertices;
   int vertexCount;
@@ -39,13 +39,13 @@ struct LitDraw {
 
 extern "C" {
 // renderer.js
-void benzeneRendererClear(unsigned mask, float red, float green, float blue, float alpha);
-void benzeneRendererDraw(int primitive, const float* vertices, int count, int x, int y, int width,
-                         int height, int depthTest, unsigned depthFunc);
+void webglClear(unsigned mask, float red, float green, float blue, float alpha);
+void webglDraw(int primitive, const float* vertices, int count, int x, int y, int width, int height,
+               int depthTest, unsigned depthFunc);
 // The program for the shader `key` names, made from `text` where it is not made yet; the lit
 // draws that follow come with it.
-void benzeneRendererPrepareLit(const char* text, const char* key, int edges);
-void benzeneRendererDrawLit(const LitDraw* draw);
+void webglPrepareLit(const char* text, const char* key, int edges);
+void webglDrawLit(const LitDraw* draw);
 }
 
 namespace {
@@ -65,9 +65,8 @@ void sendBatch() {
     return;
   }
   const ffgl::Viewport& v = batchState.viewport;
-  benzeneRendererDraw(batchPrimitive, batch.data(),
-                      static_cast<int>(batch.size()) / floatsPerVertex, v.x, v.y, v.width, v.height,
-                      batchState.depthTest ? 1 : 0, batchState.depthFunc);
+  webglDraw(batchPrimitive, batch.data(), static_cast<int>(batch.size()) / floatsPerVertex, v.x,
+            v.y, v.width, v.height, batchState.depthTest ? 1 : 0, batchState.depthFunc);
   batch.clear();
 }
 
@@ -89,7 +88,7 @@ void append(int primitive, const ffgl::DrawState& state, const ffgl::Vertex& v) 
 
 void webClear(GLbitfield mask, const float colour[4], const ffgl::DrawState& /*state*/) {
   sendBatch();
-  benzeneRendererClear(mask, colour[0], colour[1], colour[2], colour[3]);
+  webglClear(mask, colour[0], colour[1], colour[2], colour[3]);
 }
 
 // A convex polygon is filled as the fan of triangles from its first vertex.
@@ -256,11 +255,11 @@ void webLitTriangles(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
                         state.depthTest ? 1 : 0,
                         state.depthFunc,
                         lit.shaderKey};
-  benzeneRendererDrawLit(&draw);
+  webglDrawLit(&draw);
 }
 
 void webLitShader(const ffgl::LitShader& shader) {
-  benzeneRendererPrepareLit(shader.text, shader.key, shader.edges ? 1 : 0);
+  webglPrepareLit(shader.text, shader.key, shader.edges ? 1 : 0);
 }
 
 const ffgl::Sink webSink = {webClear,  webPolygon,      webLine,     webBitmap,
@@ -270,43 +269,32 @@ const ffgl::Sink webSink = {webClear,  webPolygon,      webLine,     webBitmap,
 
 // The layouts, as JSON: the floats of each kind of vertex, the sizes of the inputs they are read
 // into, in order, and the byte offset of each field of a lit draw.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneRendererLayout() {
-  static std::string layout;
-  const auto field = [](const char* name, std::size_t offset) {
-    return std::string("\"") + name + "\":" + std::to_string(offset);
-  };
+extern "C" EMSCRIPTEN_KEEPALIVE const char* webglLayout() {
+  static char layout[640];
   const int normalFloats = ffgl::litVertexFloats - ffgl::litNormalFloat;
   const int faceFloats = (ffgl::edgeVertexFloats - ffgl::edgeFaceNormalFloat) / 2;
-  layout = "{\"finishedFloats\":" + std::to_string(floatsPerVertex) +
-           ",\"finishedInputs\":[4,4],\"litFloats\":" + std::to_string(ffgl::litVertexFloats) +
-           ",\"litInputs\":[" + std::to_string(ffgl::litNormalFloat) + "," +
-           std::to_string(normalFloats) +
-           "],\"edgeFloats\":" + std::to_string(ffgl::edgeVertexFloats) + ",\"edgeInputs\":[" +
-           std::to_string(ffgl::litNormalFloat) + "," + std::to_string(normalFloats) + "," +
-           std::to_string(faceFloats) + "," + std::to_string(faceFloats) +
-           "],\"referenceFloats\":" + std::to_string(ffgl::referenceFloats) +
-           ",\"edgeReferenceFloats\":" + std::to_string(ffgl::edgeReferenceFloats) + ",\"draw\":{" +
-           field("vertices", offsetof(LitDraw, vertices)) + "," +
-           field("vertexCount", offsetof(LitDraw, vertexCount)) + "," +
-           field("indices", offsetof(LitDraw, indices)) + "," +
-           field("indexCount", offsetof(LitDraw, indexCount)) + "," +
-           field("uniforms", offsetof(LitDraw, uniforms)) + "," +
-           field("uniformVectors", offsetof(LitDraw, uniformVectors)) + "," +
-           field("cullBackFaces", offsetof(LitDraw, cullBackFaces)) + "," +
-           field("reference", offsetof(LitDraw, reference)) + "," +
-           field("mesh", offsetof(LitDraw, mesh)) + "," + field("edges", offsetof(LitDraw, edges)) +
-           "," + field("viewport", offsetof(LitDraw, viewport)) + "," +
-           field("depthTest", offsetof(LitDraw, depthTest)) + "," +
-           field("depthFunc", offsetof(LitDraw, depthFunc)) + "," +
-           field("shaderKey", offsetof(LitDraw, shaderKey)) + "}}";
-  return layout.c_str();
+  std::snprintf(
+      layout, sizeof layout,
+      "{\"finishedFloats\":%d,\"finishedInputs\":[4,4],\"litFloats\":%d,\"litInputs\":[%d,%d],"
+      "\"edgeFloats\":%d,\"edgeInputs\":[%d,%d,%d,%d],\"referenceFloats\":%d,"
+      "\"edgeReferenceFloats\":%d,\"draw\":{\"vertices\":%zu,\"vertexCount\":%zu,"
+      "\"indices\":%zu,\"indexCount\":%zu,\"uniforms\":%zu,\"uniformVectors\":%zu,"
+      "\"cullBackFaces\":%zu,\"reference\":%zu,\"mesh\":%zu,\"edges\":%zu,\"viewport\":%zu,"
+      "\"depthTest\":%zu,\"depthFunc\":%zu,\"shaderKey\":%zu}}",
+      floatsPerVertex, ffgl::litVertexFloats, ffgl::litNormalFloat, normalFloats,
+      ffgl::edgeVertexFloats, ffgl::litNormalFloat, normalFloats, faceFloats, faceFloats,
+      ffgl::referenceFloats, ffgl::edgeReferenceFloats, offsetof(LitDraw, vertices),
+      offsetof(LitDraw, vertexCount), offsetof(LitDraw, indices), offsetof(LitDraw, indexCount),
+      offsetof(LitDraw, uniforms), offsetof(LitDraw, uniformVectors),
+      offsetof(LitDraw, cullBackFaces), offsetof(LitDraw, reference), offsetof(LitDraw, mesh),
+      offsetof(LitDraw, edges), offsetof(LitDraw, viewport), offsetof(LitDraw, depthTest),
+      offsetof(LitDraw, depthFunc), offsetof(LitDraw, shaderKey));
+  return layout;
 }
 
 // For the comparison of WebGL's lighting with the subset's: each lit batch carries the CPU
 // path's processing of its vertices too, while `on`.
-extern "C" EMSCRIPTEN_KEEPALIVE void benzeneRendererCompare(int on) {
-  ffgl::compareWithCpuPath(on != 0);
-}
+extern "C" EMSCRIPTEN_KEEPALIVE void webglCompare(int on) { ffgl::compareWithCpuPath(on != 0); }
 
 namespace webgl {
 

@@ -48,6 +48,8 @@ void noteCall(const char* name, const char* kinds, ...) {
   call.name = name;
   std::va_list arguments;
   va_start(arguments, kinds);
+  // clang's analyser (14) loses track of va_start here, as in shader.cpp's line.
+  // NOLINTBEGIN(clang-analyzer-valist.Uninitialized)
   for (; *kinds != '\0' && call.count < maxCallArguments; ++kinds) {
     CallArgument& a = call.arguments[call.count++];
     switch (*kinds) {
@@ -74,6 +76,7 @@ void noteCall(const char* name, const char* kinds, ...) {
         break;
     }
   }
+  // NOLINTEND(clang-analyzer-valist.Uninitialized)
   va_end(arguments);
   call.depth = libraryDepth;
   callObserver->call(call);

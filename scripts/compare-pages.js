@@ -1,8 +1,9 @@
 // Compares two builds of the page picture by picture, byte for byte: each opened in the engine
 // that BENZENE_WEB_ENGINE names, on a screen of ratio 1 and of ratio 3, and taken through the
-// same looks one key at a time, the canvas read after each. For a change that must not change
-// what the page shows (a new layout of the code): it says how many pictures were compared and
-// which differ, and fails if one does.
+// same looks one key at a time, the canvas read after each; and at ratio 1, the explanation of
+// a grid of pixels in each look, as its JSON text. For a change that must not change what the
+// page shows (a new layout of the code): it says how many pictures and explanations were
+// compared and which differ, and fails if one does.
 //
 //   node scripts/compare-pages.js OLD_PAGE NEW_PAGE     (NODE_PATH names puppeteer-core's folder)
 'use strict';
@@ -15,6 +16,17 @@ const {launch, canvasPicture, frames, settle, patience} =
 const keys = ['o', 'Enter', ' ', 'ArrowUp', 'ArrowUp', 'PageUp', 'ArrowLeft', ' ', 'o',
               'ArrowDown', 'PageDown', 'Enter', 'ArrowRight', 'ArrowRight', 'ArrowRight'];
 
+// Every 60th device pixel each way, from (30, 30): 25 pixels of a 300-pixel canvas.
+async function explanations(tab) {
+  return tab.evaluate(() => {
+    const texts = [];
+    for (let x = 30; x < 300; x += 60) {
+      for (let y = 30; y < 300; y += 60) texts.push(JSON.stringify(Module.explain(x, y)));
+    }
+    return texts;
+  });
+}
+
 async function pictures(file, scale) {
   const browser = await launch(scale);
   try {
@@ -24,14 +36,16 @@ async function pictures(file, scale) {
     await tab.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
     await settle(tab);
     const taken = [await canvasPicture(tab)];
+    const explained = scale === 1 ? [await explanations(tab)] : [];
     for (const key of keys) {
       const before = await frames(tab);
       await tab.evaluate((k) => Module.pressKey(k), key);
       await tab.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
       await settle(tab);
       taken.push(await canvasPicture(tab));
+      if (scale === 1) explained.push(await explanations(tab));
     }
-    return taken;
+    return {taken, explained};
   } finally {
     await browser.close();
   }
@@ -39,9 +53,18 @@ async function pictures(file, scale) {
 
 (async () => {
   const [oldPage, newPage] = process.argv.slice(2);
-  let compared = 0, differ = 0;
+  let compared = 0, differ = 0, explainedCompared = 0, explainedDiffer = 0;
   for (const scale of [1, 3]) {
-    const [a, b] = [await pictures(oldPage, scale), await pictures(newPage, scale)];
+    const [before, after] = [await pictures(oldPage, scale), await pictures(newPage, scale)];
+    const [a, b] = [before.taken, after.taken];
+    before.explained.forEach((texts, i) => texts.forEach((text, k) => {
+      ++explainedCompared;
+      // No explanation at all is no comparison.
+      if (text !== after.explained[i][k] || text === 'null') {
+        ++explainedDiffer;
+        console.log('explanation ' + k + ' differs after ' + JSON.stringify(keys.slice(0, i)));
+      }
+    }));
     a.forEach((picture, i) => {
       ++compared;
       const same = picture.width === b[i].width && picture.height === b[i].height &&
@@ -54,8 +77,9 @@ async function pictures(file, scale) {
     console.log(scale + 'x: ' + a[0].width + ' by ' + a[0].height + ' device pixels');
   }
   console.log((process.env.BENZENE_WEB_ENGINE || 'chromium') + ': ' + compared +
-              ' pictures compared, ' + differ + ' differ');
-  process.exit(differ === 0 ? 0 : 1);
+              ' pictures compared, ' + differ + ' differ; ' + explainedCompared +
+              ' explanations compared, ' + explainedDiffer + ' differ');
+  process.exit(differ === 0 && explainedDiffer === 0 ? 0 : 1);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

@@ -451,6 +451,22 @@ TEST_P(SubsetTest, DrawsWhatMesaDraws) {
   }
   std::remove(output.c_str());
   std::remove(printed.c_str());
+
+  // In line mode, the page's GPU path draws each mesh as its polygons' edges, which the mesh
+  // records once, each kept or dropped by the edge shader's facing rule: those edges, no more
+  // and no fewer, are the lines that Mesa draws of the polygons. The GPU clips them itself, and
+  // web_capture does not: the looks with the whole model in view.
+  const bool wholeView = look.width == support::windowSize && look.height == support::windowSize;
+  if (wholeView && std::count(look.keys.begin(), look.keys.end(), "space") % 2 == 1) {
+    SCOPED_TRACE("the GPU path's edges (web_capture --gpu-edges)");
+    const std::size_t at = command.find(" > ");
+    const std::string edges =
+        command.substr(0, at).insert(command.find("' --window") + 1, " --gpu-edges");
+    ASSERT_EQ(std::system(edges.c_str()), 0) << edges;
+    std::vector<Vertex> edgeLookFragments;
+    expectSamePrimitives(mesa, parseCapture(output, &edgeLookFragments));
+    std::remove(output.c_str());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, SubsetTest, ::testing::ValuesIn(looks),

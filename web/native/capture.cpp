@@ -2,7 +2,7 @@
 // out as OpenGL's feedback mode would report it (GL_3D_COLOR): the comparison with Mesa's own
 // fixed-function OpenGL reads this.
 //
-//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls] [KEY...]
+//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls | --gpu-edges] [KEY...]
 //
 // It sets the render state, sizes the view to 300 by 300 (or the window given) and draws the
 // first frame, as the program starts; then it hands each KEY to the program's own key handlers,
@@ -37,8 +37,14 @@
 // OUTPUT holds its calls, one a line, as the program made them: two spaces before each one that
 // GLU or GLUT made inside its own; an enum or a bitfield in hexadecimal, an array in braces, a
 // pointer as "p".
+//
+// With --gpu-edges, a look in line mode is drawn as the page's GPU path draws it: each recorded
+// mesh as its polygons' edges, kept or dropped by the facing rule of the page's edge shader (its
+// polygon's normal against the direction to the eye), the others as above. OUTPUT holds the
+// primitives, the kept edges as L lines, each end where the CPU path puts it, with its colour.
 // KEY is a character (o, O, x), or one of enter, escape, space, up, down, left, right, pageup,
 // pagedown, f1, home.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -106,6 +112,74 @@ void recordFlush() {}
 // No lit triangles: every primitive takes the subset's own path, which is what is compared.
 const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitmap,
                              recordFlush, nullptr,       nullptr};
+
+// ---- The GPU path's edges ----------------------------------------------------------------------
+
+// The uniforms' vectors that the edge shader reads: the model-view matrix's columns, then the
+// rows of its inverse's upper left 3x3 (gl/shader.cpp).
+constexpr int modelviewVector = 0, normalVector = 4;
+bool filledLitBatch = false;  // a filled polygon under lighting came, which this does not draw
+
+// The edge shader's verdict: kept where its polygon's normal, in eye coordinates, points to the
+// eye at the origin from the polygon's first corner.
+bool edgeKept(const float* vertex, const float* u) {
+  const float* n = vertex + ffgl::edgeFaceNormalFloat;
+  const float* corner = n + 3;
+  float eyeNormal[3], eyeCorner[3];
+  for (int k = 0; k < 3; ++k) {
+    const float* row = u + 4 * (normalVector + k);
+    eyeNormal[k] = n[0] * row[0] + n[1] * row[1] + n[2] * row[2];
+    eyeCorner[k] = u[4 * (modelviewVector + 3) + k];
+    for (int j = 0; j < 3; ++j) {
+      eyeCorner[k] += u[4 * (modelviewVector + j) + k] * corner[j];
+    }
+  }
+  return eyeNormal[0] * eyeCorner[0] + eyeNormal[1] * eyeCorner[1] + eyeNormal[2] * eyeCorner[2] <
+         0.0f;
+}
+
+// An end from the CPU path's reference: its clip position and colour, then in the window.
+ffgl::Vertex referenceEnd(const float* reference, const ffgl::Viewport& vp) {
+  ffgl::Vertex v{};
+  std::copy(reference, reference + 4, v.clip);
+  std::copy(reference + 4, reference + 8, v.colour);
+  const float w = v.clip[3];
+  v.window[0] =
+      static_cast<float>(vp.x) + (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width);
+  v.window[1] =
+      static_cast<float>(vp.y) + (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height);
+  v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;
+  return v;
+}
+
+void recordLitBatch(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
+  if (!lit.edges) {
+    filledLitBatch = true;
+    return;
+  }
+  for (int e = 0; e + 1 < lit.vertexCount; e += 2) {
+    const float* from = lit.vertices + static_cast<std::size_t>(e) * ffgl::edgeVertexFloats;
+    if (!edgeKept(from, lit.uniforms)) {
+      continue;
+    }
+    const float* reference =
+        lit.reference + static_cast<std::size_t>(e) * ffgl::edgeReferenceFloats;
+    recordLine(referenceEnd(reference, state.viewport),
+               referenceEnd(reference + ffgl::edgeReferenceFloats, state.viewport),
+               ffgl::LineKind::polygonEdge, state);
+  }
+}
+
+void nameShader(const ffgl::LitShader& /*shader*/) {}
+
+// A clear begins the frame whose primitives are written: the earlier frames' do not count.
+void clearForEdges(GLbitfield mask, const float* colour, const ffgl::DrawState& state) {
+  filledLitBatch = false;
+  recordClear(mask, colour, state);
+}
+
+const ffgl::Sink gpuEdges = {clearForEdges, recordPolygon,  recordLine, recordBitmap,
+                             recordFlush,   recordLitBatch, nameShader};
 
 struct NamedKey {
   const char* name;
@@ -279,14 +353,14 @@ int main(int argc, char** argv) {
     return 2;
   }
   int width = windowSize, height = windowSize;
-  bool pick = false, calls = false;
+  bool pick = false, calls = false, edges = false;
   int pickX = 0, pickY = 0;
   int firstKey = 2;
   for (; firstKey < argc && std::strncmp(argv[firstKey], "--", 2) == 0; firstKey += 2) {
     const char* option = argv[firstKey];
-    if (std::strcmp(option, "--calls") == 0) {
-      calls = true;
-      --firstKey;  // it takes no value
+    if (std::strcmp(option, "--calls") == 0 || std::strcmp(option, "--gpu-edges") == 0) {
+      (option[2] == 'c' ? calls : edges) = true;
+      --firstKey;  // these take no value
       continue;
     }
     if (firstKey + 1 >= argc) {
@@ -310,7 +384,8 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  ffgl::setSink(&recorder);
+  ffgl::setSink(edges ? &gpuEdges : &recorder);
+  ffgl::compareWithCpuPath(edges);
   initRenderState();
   reshape(width, height);
   display();
@@ -335,6 +410,10 @@ int main(int argc, char** argv) {
     display();
     ffgl::leaveMode();
     lines = callLines;
+  }
+  if (filledLitBatch) {
+    std::fprintf(stderr, "web_capture: --gpu-edges draws looks in line mode only\n");
+    return 2;
   }
   std::FILE* out = std::fopen(argv[1], "w");
   if (out == nullptr) {

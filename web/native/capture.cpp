@@ -117,7 +117,7 @@ const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitma
 
 // The uniforms' vectors that the edge shader reads: the model-view matrix's columns, then the
 // rows of its inverse's upper left 3x3 (gl/shader.cpp).
-constexpr int modelviewVector = 0, normalVector = 4;
+constexpr std::size_t modelviewVector = 0, normalVector = 4, floatsPerVector = 4;
 bool filledLitBatch = false;  // a filled polygon under lighting came, which this does not draw
 
 // The edge shader's verdict: kept where its polygon's normal, in eye coordinates, points to the
@@ -126,12 +126,12 @@ bool edgeKept(const float* vertex, const float* u) {
   const float* n = vertex + ffgl::edgeFaceNormalFloat;
   const float* corner = n + 3;
   float eyeNormal[3], eyeCorner[3];
-  for (int k = 0; k < 3; ++k) {
-    const float* row = u + 4 * (normalVector + k);
+  for (std::size_t k = 0; k < 3; ++k) {
+    const float* row = &u[floatsPerVector * (normalVector + k)];
     eyeNormal[k] = n[0] * row[0] + n[1] * row[1] + n[2] * row[2];
-    eyeCorner[k] = u[4 * (modelviewVector + 3) + k];
-    for (int j = 0; j < 3; ++j) {
-      eyeCorner[k] += u[4 * (modelviewVector + j) + k] * corner[j];
+    eyeCorner[k] = u[floatsPerVector * (modelviewVector + 3) + k];
+    for (std::size_t j = 0; j < 3; ++j) {
+      eyeCorner[k] += u[floatsPerVector * (modelviewVector + j) + k] * corner[j];
     }
   }
   return eyeNormal[0] * eyeCorner[0] + eyeNormal[1] * eyeCorner[1] + eyeNormal[2] * eyeCorner[2] <

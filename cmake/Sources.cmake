@@ -30,12 +30,13 @@ set(web_toolkit_sources
   web/glut/shapes.cpp
   web/explain/explain.cpp
 )
-# What only the page builds: the entry point, the renderer on WebGL 2, and GLUT's window in the
-# browser.
+# What only the page builds: the entry point, the renderer on WebGL 2, GLUT's window in the
+# browser, and the page's way to the explanation.
 set(web_page_sources
   src/app/main.cpp
   web/webgl/sink.cpp
   web/glut/browser.cpp
+  web/explain/page.cpp
 )
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

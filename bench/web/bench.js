@@ -24,7 +24,9 @@ const puppeteer = require('puppeteer-core');
 const served = path.resolve(process.argv[2]);
 const runs = Number(process.argv[3] || 5);
 // --viewer: the viewer and its floor alone, without the peers or Lighthouse, for a quick
-// comparison of two builds of the page.
+// comparison of two builds of the page: where the served folder also holds parent.html and
+// parent-floor.html (another build's page and floor), they are measured beside them, in the
+// same rounds.
 const viewerOnly = process.argv.includes('--viewer');
 const patience = 120000;
 const idleSeconds = 5;
@@ -431,14 +433,17 @@ async function main() {
   const version = await browser.version();
   // Lighthouse is an ES module, which import() finds beside this file and not on NODE_PATH:
   // found as require finds it, then imported by its path.
-  const lighthouseFolder = path.dirname(require.resolve('lighthouse'));
-  const lighthouseModule = (file) =>
-      import(require('node:url').pathToFileURL(path.join(lighthouseFolder, file)).href);
-  const {default: lighthouse} = await lighthouseModule('index.js');
-  // The simulation behind the total blocking time, from the same pinned Lighthouse.
-  const lantern = {Audit: (await lighthouseModule('audits/audit.js')).Audit,
-                   blocking: (await lighthouseModule(
-                       'computed/metrics/lantern-total-blocking-time.js')).LanternTotalBlockingTime};
+  let lighthouse = null, lantern = null;
+  if (!viewerOnly) {
+    const lighthouseFolder = path.dirname(require.resolve('lighthouse'));
+    const lighthouseModule = (file) =>
+        import(require('node:url').pathToFileURL(path.join(lighthouseFolder, file)).href);
+    lighthouse = (await lighthouseModule('index.js')).default;
+    // The simulation behind the total blocking time, from the same pinned Lighthouse.
+    lantern = {Audit: (await lighthouseModule('audits/audit.js')).Audit,
+               blocking: (await lighthouseModule(
+                   'computed/metrics/lantern-total-blocking-time.js')).LanternTotalBlockingTime};
+  }
   const port = Number(new URL(browser.wsEndpoint()).port);
   // The molecule's frame has many vertices; the floor's is its one triangle.
   const entries = [
@@ -447,6 +452,10 @@ async function main() {
     ...Object.entries(peers).map(([id, p]) => ({name: p.name, file: 'peer-' + id + '.html',
                                                  threshold: 24, turn: true})),
   ].slice(0, viewerOnly ? 2 : undefined);
+  if (viewerOnly && fs.existsSync(path.join(served, 'parent.html'))) {
+    entries.push({name: 'parent floor', file: 'parent-floor.html', threshold: 3},
+                 {name: 'parent', file: 'parent.html', threshold: 24, key: true});
+  }
   const fresh = () => ({bytes: [], first: [], paint: [], beforePaint: 0, wasm: [], received: [],
                         key: [], pixels: [], looks: {}, dragWireframe: [],
                         heap: [], idle: [], drag: [],
@@ -522,6 +531,23 @@ async function main() {
                         inLook(rows[1][1], name, 'pixels'), inLook(phone[0], name, 'key'),
                         inLook(phone[1], name, 'key'), inLook(phone[0], name, 'pixels')]
                            .join(' | ') + ' |');
+  }
+  const parent = rows.find(([name]) => name === 'parent');
+  if (parent) {
+    // This build and the other, side by side, from the same rounds.
+    console.log('\nThis build beside the other (parent.html), the key frame in each look (ms):\n');
+    console.log('| Look | 1x | parent 1x | 4x | parent 4x |');
+    console.log('|---|---|---|---|---|');
+    for (const [name] of [...looks, [explainLook]]) {
+      console.log('| ' + [name, inLook(rows[1][1], name, 'key'), inLook(parent[1], name, 'key'),
+                          inLook(rows[1][2], name, 'key'), inLook(parent[2], name, 'key')]
+                             .join(' | ') + ' |');
+    }
+    console.log('| tap to explanation | ' + [inLook(rows[1][1], explainLook, 'tap'),
+                                              inLook(parent[1], explainLook, 'tap'),
+                                              inLook(rows[1][2], explainLook, 'tap'),
+                                              inLook(parent[2], explainLook, 'tap')].join(' | ') +
+                ' |');
   }
   console.log('\n"Expliquer un pixel", from a tap to its explanation, the drawn colour read ' +
               'back (ms):\n');

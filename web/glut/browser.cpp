@@ -10,9 +10,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "explain/explain.h"
 #include "gl/mode.h"
-#include "gl/pick.h"
+#include "glut/replay.h"
 #include "web_gl.h"
 #include "webgl/renderer.h"
 
@@ -80,40 +79,19 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int
 // linking, behind whatever else the GPU is doing; the rehearsal costs a fraction of the frame,
 // as no vertex is processed. GLUT may call a display callback whenever the window needs it.
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
-  if (displayCallback == nullptr) {
-    return;
-  }
-  replaying = true;
-  ffgl::rehearse(true);
-  displayCallback();
-  ffgl::rehearse(false);
-  replaying = false;
+  glut::replayFrame([] { ffgl::rehearse(true); }, [] { ffgl::rehearse(false); });
 }
 
-// How OpenGL made pixel (x, y) of the frame last drawn, counted from the buffer's lower left, as
-// JSON (explain/explain.h): the program's drawing replayed through the subset's CPU path into a
-// pick, which draws nothing. No frame is shown or asked for, and nothing of the view changes.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebExplain(int x, int y) {
-  static std::string explanation;
+bool glut::replayFrame(void (*enter)(), void (*leave)()) {
   if (displayCallback == nullptr) {
-    return "";
+    return false;
   }
   replaying = true;
-  ffgl::startPick(x, y);
+  enter();
   displayCallback();
-  explanation = explanationJson(ffgl::endPick());
+  leave();
   replaying = false;
-  return explanation.c_str();
-}
-
-// The lighting equation, term by term, at world point (x, y, z) with normal (nx, ny, nz), under
-// the lights of the last frame, as JSON: the explanation's exact point, for any point.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebLightAt(float x, float y, float z, float nx,
-                                                              float ny, float nz) {
-  static std::string lighting;
-  const float world[3] = {x, y, z}, normal[3] = {nx, ny, nz};
-  lighting = lightingJson(ffgl::lightAt(world, normal));
-  return lighting.c_str();
+  return true;
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebFrame() {

@@ -29,15 +29,7 @@ ffgl::Vertex interpolate(const ffgl::Vertex& a, const ffgl::Vertex& b, float t) 
 
 }  // namespace
 
-void toWindow(ffgl::Vertex& v) {
-  const ffgl::Viewport& vp = state.viewport;
-  const float w = v.clip[3];
-  v.window[0] =
-      (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width) + static_cast<float>(vp.x);
-  v.window[1] =
-      (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height) + static_cast<float>(vp.y);
-  v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;  // the depth range is [0, 1]
-}
+void toWindow(ffgl::Vertex& v) { ffgl::clipToWindow(v, state.viewport); }
 
 namespace {
 

@@ -19,6 +19,17 @@ struct Viewport {
   int x, y, width, height;
 };
 
+// A point's window coordinates from its clip coordinates: the perspective division, then the
+// viewport transform (section 2.11.1), the depth range [0, 1].
+inline void clipToWindow(Vertex& v, const Viewport& vp) {
+  const float w = v.clip[3];
+  v.window[0] =
+      (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width) + static_cast<float>(vp.x);
+  v.window[1] =
+      (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height) + static_cast<float>(vp.y);
+  v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;
+}
+
 // A point in window coordinates taken back into clip coordinates at w = 1, the viewport
 // transform undone (toWindow's inverse): for what the rasterizer is to draw at a window place,
 // a bitmap's fragment, a whole-pixel rectangle, a pixel's centre.

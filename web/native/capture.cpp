@@ -143,12 +143,7 @@ ffgl::Vertex referenceEnd(const float* reference, const ffgl::Viewport& vp) {
   ffgl::Vertex v{};
   std::copy(reference, reference + 4, v.clip);
   std::copy(reference + 4, reference + 8, v.colour);
-  const float w = v.clip[3];
-  v.window[0] =
-      static_cast<float>(vp.x) + (v.clip[0] / w + 1.0f) * 0.5f * static_cast<float>(vp.width);
-  v.window[1] =
-      static_cast<float>(vp.y) + (v.clip[1] / w + 1.0f) * 0.5f * static_cast<float>(vp.height);
-  v.window[2] = (v.clip[2] / w + 1.0f) * 0.5f;
+  ffgl::clipToWindow(v, vp);
   return v;
 }
 
@@ -359,7 +354,8 @@ int main(int argc, char** argv) {
   for (; firstKey < argc && std::strncmp(argv[firstKey], "--", 2) == 0; firstKey += 2) {
     const char* option = argv[firstKey];
     if (std::strcmp(option, "--calls") == 0 || std::strcmp(option, "--gpu-edges") == 0) {
-      (option[2] == 'c' ? calls : edges) = true;
+      calls = calls || std::strcmp(option, "--calls") == 0;
+      edges = edges || std::strcmp(option, "--gpu-edges") == 0;
       --firstKey;  // these take no value
       continue;
     }

@@ -2,6 +2,7 @@
 // model's parts as the model describes them (scene/benzene.h), in the order it draws them.
 #include "explain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -42,9 +43,11 @@ std::string meshName(int place) {
 
 // ---- JSON --------------------------------------------------------------------------------
 
+// Nine significant digits: a single-precision number as it is, so that the page can carry the
+// corners' weights back to the pixel's centre to within a small part of a pixel.
 void number(std::string& out, double value) {
   char text[32];
-  std::snprintf(text, sizeof text, "%.6g", std::isfinite(value) ? value : 0.0);
+  std::snprintf(text, sizeof text, "%.9g", std::isfinite(value) ? value : 0.0);
   out += text;
 }
 
@@ -82,6 +85,12 @@ void lighting(std::string& out, const ffgl::Lighting& l) {
   out += '{';
   key(out, "scene");
   numbers(out, l.scene, 3);
+  key(out, "sceneAmbient");
+  numbers(out, l.sceneAmbient, 3);
+  key(out, "materialAmbient");
+  numbers(out, l.materialAmbient, 3);
+  key(out, "materialDiffuse");
+  numbers(out, l.materialDiffuse, 3);
   key(out, "sum");
   numbers(out, l.sum, 3);
   key(out, "colour");
@@ -111,6 +120,12 @@ void lighting(std::string& out, const ffgl::Lighting& l) {
     number(out, t.spot);
     key(out, "share");
     numbers(out, t.share, 3);
+    key(out, "unspotted");
+    numbers(out, t.unspotted, 3);
+    key(out, "ambient");
+    numbers(out, t.ambient, 3);
+    key(out, "diffuse");
+    numbers(out, t.diffuse, 3);
     out += '}';
   }
   out += "]}";
@@ -132,6 +147,131 @@ void point(std::string& out, const ffgl::PickedVertex& v) {
   if (v.lit) {
     key(out, "lighting");
     lighting(out, v.lighting);
+  }
+  out += '}';
+}
+
+// ---- What-ifs: the kept primitive's colour made another way, each leaving out one step of
+// what OpenGL does between the equation and the pixel ---------------------------------------
+
+float clamp01(float x) { return std::fmin(std::fmax(x, 0.0f), 1.0f); }
+
+// The corners' unclamped sums weighted, and clamped only then: what clamping each corner first
+// takes away.
+void clampedAfter(const ffgl::PickedPrimitive& p, float colour[3]) {
+  for (int k = 0; k < 3; ++k) {
+    float sum = 0.0f;
+    for (int i = 0; i < p.count; ++i) {
+      const ffgl::PickedVertex& v = p.vertices[i];
+      sum += p.weights[i] * (v.lit ? v.lighting.sum[k] : v.out.colour[k]);
+    }
+    colour[k] = clamp01(sum);
+  }
+}
+
+// The spot's factor of light `light` at the exact point, or -1 where the point has none.
+float exactSpot(const ffgl::Lighting& exact, int light) {
+  for (int i = 0; i < exact.count; ++i) {
+    if (exact.lights[i].light == light) {
+      return exact.lights[i].spot;
+    }
+  }
+  return -1.0f;
+}
+
+// Each corner lit with the exact point's spot factors in place of its own, then weighted: what a
+// spot's cut-off running between the corners does. False where no light is a spot.
+bool spotOfExact(const ffgl::PickedPrimitive& p, float colour[3]) {
+  const ffgl::Lighting& exact = p.exactPoint.lighting;
+  bool spots = false;
+  for (int i = 0; i < exact.count; ++i) {
+    spots = spots || exact.lights[i].spotlight;
+  }
+  if (!spots) {
+    return false;
+  }
+  for (int k = 0; k < 3; ++k) {
+    colour[k] = 0.0f;
+  }
+  for (int i = 0; i < p.count; ++i) {
+    const ffgl::Lighting& l = p.vertices[i].lighting;
+    for (int k = 0; k < 3; ++k) {
+      float sum = l.scene[k];
+      for (int t = 0; t < l.count; ++t) {
+        const float spot = exactSpot(exact, l.lights[t].light);
+        sum += (spot >= 0.0f ? spot : l.lights[t].spot) * l.lights[t].unspotted[k];
+      }
+      colour[k] += p.weights[i] * clamp01(sum);
+    }
+  }
+  return true;
+}
+
+// The equation at the facet's own point under the centre, with the corners' normals weighted
+// there: what lighting each pixel, rather than the corners, gives on the same facet.
+void litAtCentre(const ffgl::PickedPrimitive& p, float colour[3]) {
+  float world[3] = {0.0f, 0.0f, 0.0f}, normal[3] = {0.0f, 0.0f, 0.0f};
+  for (int i = 0; i < p.count; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      world[k] += p.weights[i] * p.vertices[i].world[k];
+      normal[k] += p.weights[i] * p.vertices[i].worldNormal[k];
+    }
+  }
+  const ffgl::Lighting lit = ffgl::lightAt(world, normal);
+  for (int k = 0; k < 3; ++k) {
+    colour[k] = lit.colour[k];
+  }
+}
+
+void whatIfs(std::string& out, const ffgl::PickedPixel& pixel) {
+  const ffgl::PickedPrimitive* kept = nullptr;
+  for (const ffgl::PickedPrimitive& p : pixel.history) {
+    if (p.kept) {
+      kept = &p;
+    }
+  }
+  key(out, "whatIf");
+  out += '{';
+  key(out, "shiftStep");
+  number(out, pixel.shiftStep);
+  key(out, "shifted");
+  out += '[';
+  for (int i = 0; i < ffgl::shiftCount; ++i) {
+    const ffgl::ShiftedSample& s = pixel.shifted[i];
+    out += i > 0 ? ",{" : "{";
+    key(out, "dx");
+    number(out, s.dx);
+    key(out, "dy");
+    number(out, s.dy);
+    key(out, "colour");
+    numbers(out, s.colour, 4);
+    key(out, "name");
+    if (s.covered) {
+      ffgl::PickedPrimitive named{};
+      named.kind = s.kind;
+      named.place = s.place;
+      out += '"' + shapeName(named) + '"';
+    } else {
+      out += "null";
+    }
+    out += '}';
+  }
+  out += ']';
+  const bool lit = kept != nullptr && kept->kind != ffgl::PickedKind::bitmap &&
+                   std::all_of(kept->vertices, kept->vertices + kept->count,
+                               [](const ffgl::PickedVertex& v) { return v.lit; });
+  if (lit) {
+    float colour[3];
+    clampedAfter(*kept, colour);
+    key(out, "clampedAfter");
+    numbers(out, colour, 3);
+    litAtCentre(*kept, colour);
+    key(out, "litAtCentre");
+    numbers(out, colour, 3);
+    if (kept->exact && kept->exactPoint.lit && spotOfExact(*kept, colour)) {
+      key(out, "spotOfExact");
+      numbers(out, colour, 3);
+    }
   }
   out += '}';
 }
@@ -209,7 +349,9 @@ std::string explanationJson(const ffgl::PickedPixel& pixel) {
     }
     out += '}';
   }
-  out += "]}";
+  out += ']';
+  whatIfs(out, pixel);
+  out += '}';
   return out;
 }
 

@@ -3,6 +3,13 @@
 // button), and the pixel's story as the program's explanation tells it (Module.explain, as JSON),
 // with the colour read back from the picture. The loader hands it the frames drawn, the pixels
 // read back and the taps (benzeneExplanation.frameDrawn, pixelRead, tapped).
+//
+// The story is told in the order a student reads it: what is there, who covered the pixel, the
+// facet and its weights, the equation with its numbers, from the corners to the pixel, and the
+// exact point. Every number comes from the explanation; each sentence that speaks of a
+// difference is said only where the numbers differ, and names the what-if of the explanation
+// that accounts for it. Each sentence that makes a claim carries it as data-claim, for whoever
+// checks the panel against its numbers.
 var benzeneExplanation = (function() {
   var canvas = document.getElementById('canvas');
   var explainButton = document.getElementById('explain');
@@ -15,6 +22,18 @@ var benzeneExplanation = (function() {
   var announced = null;   // the pixel the live region last spoke of
   var shown = {frame: -1, explanation: null, drawn: null};  // what the panel shows
   var queued = false;
+  var opened = {};        // the disclosures the student opened, kept open from pick to pick
+
+  // An 8-bit step, in which colours are compared: the drawn colour is read back in whole steps.
+  var stepsPerUnit = 255;
+  // The exact point and the drawn colour agree where each channel is within half a step: the
+  // exact colour then rounds to the colour drawn.
+  var sameColour = 0.5;
+  // The weights' colour and the drawn colour agree within a step: the GPU rounds to 8 bits what
+  // it interpolates in its own precision, which a correct rasterizer may do to either side.
+  var gpuRounding = 1;
+  // A what-if accounts for a difference where it takes away at least half of it.
+  var accountedShare = 0.5;
 
   function bufferSize() { return [canvas.width, canvas.height]; }
   function placeMarker() {
@@ -53,131 +72,360 @@ var benzeneExplanation = (function() {
     }, 0);
   }
 
-  function fixed(value, digits) { return Number(value).toFixed(digits); }
+  // ---- Numbers and elements ------------------------------------------------------------------
+
+  function fixed(value, digits) {
+    var text = Number(value).toFixed(digits);
+    return /^-0\.?0*$/.test(text) ? text.slice(1) : text;
+  }
   function vector(values, digits) {
     return '(' + values.map(function(v) { return fixed(v, digits); }).join(', ') + ')';
   }
-  function steps(colour) {
-    return colour.slice(0, 3).map(function(c) { return Math.round(c * 255); });
+  function eightBit(colour) {
+    return colour.slice(0, 3).map(function(c) { return Math.round(c * stepsPerUnit); });
   }
-  function cell(row, text, header) {
-    var c = document.createElement(header ? 'th' : 'td');
-    c.textContent = text;
-    row.appendChild(c);
-    return c;
-  }
-  function table(headers, rows, caption) {
-    var t = document.createElement('table');
-    if (caption) t.createCaption().textContent = caption;
-    var head = t.createTHead().insertRow();
-    headers.forEach(function(h) { cell(head, h, true).scope = 'col'; });
-    var tbody = t.createTBody();
-    rows.forEach(function(r) {
-      var row = tbody.insertRow();
-      r.forEach(function(text) { cell(row, text); });
-    });
-    return t;
-  }
-  function heading(text) {
-    var h = document.createElement('h3');
-    h.textContent = text;
-    body.appendChild(h);
-  }
-  function paragraph(text, colour) {
-    var p = document.createElement('p');
-    if (colour) {
-      var swatch = document.createElement('span');
-      swatch.className = 'swatch';
-      swatch.style.background = 'rgb(' + colour.join(',') + ')';
-      p.appendChild(swatch);
+  // The largest difference between two colours over red, green and blue, in 8-bit steps; `b` in
+  // steps already where `inSteps`.
+  function apart(a, b, inSteps) {
+    var most = 0;
+    for (var k = 0; k < 3; ++k) {
+      most = Math.max(most, Math.abs(a[k] * stepsPerUnit - (inSteps ? b[k] : b[k] * stepsPerUnit)));
     }
+    return most;
+  }
+  function element(name, parent, text, className) {
+    var e = document.createElement(name);
+    if (text !== undefined && text !== null) e.textContent = text;
+    if (className) e.className = className;
+    (parent || body).appendChild(e);
+    return e;
+  }
+  function swatch(parent, steps) {
+    var s = element('span', parent, null, 'swatch');
+    s.style.background = 'rgb(' + steps.join(',') + ')';
+    s.setAttribute('aria-hidden', 'true');
+    return s;
+  }
+  function heading(text) { return element('h3', body, text); }
+  function paragraph(text, parent, claim, steps) {
+    var p = element('p', parent || body);
+    if (steps) swatch(p, steps);
     p.appendChild(document.createTextNode(text));
-    body.appendChild(p);
+    if (claim) p.setAttribute('data-claim', claim);
     return p;
   }
-  function verdict(entry) {
-    if (entry.culled) {
-      return entry.kind === 'edge' ? 'eliminee avant ses aretes (face arriere)'
-                                   : 'eliminee (face arriere)';
-    }
-    if (!entry.depthTest) return 'gardee (sans test de profondeur)';
-    return entry.kept ? 'gardee (plus proche)' : 'rejetee (pas plus proche)';
+  // A disclosure, kept open across picks once opened.
+  function disclosure(parent, title, id) {
+    var d = element('details', parent);
+    element('summary', d, title);
+    d.open = !!opened[id];
+    d.addEventListener('toggle', function() { opened[id] = d.open; });
+    return d;
   }
-  var kinds = {polygon: 'polygone', edge: 'arete', segment: 'segment', bitmap: 'bitmap'};
+  function colourCell(row, colour, digits) {
+    var c = row.insertCell();
+    c.className = 'colour';
+    swatch(c, eightBit(colour));
+    c.appendChild(document.createTextNode(colour.slice(0, 3).map(function(v) {
+      return fixed(v, digits);
+    }).join(' ')));
+    return c;
+  }
+  function table(parent, headers, caption) {
+    var t = element('table', parent);
+    if (caption) t.createCaption().textContent = caption;
+    var head = t.createTHead().insertRow();
+    headers.forEach(function(h) {
+      var th = element('th', head, h);
+      th.scope = 'col';
+    });
+    return t.createTBody();
+  }
+
+  // ---- The equation ----------------------------------------------------------------------------
+
   var lightNames = ['GL_LIGHT0', 'GL_LIGHT1', 'GL_LIGHT2', 'GL_LIGHT3', 'GL_LIGHT4',
                     'GL_LIGHT5', 'GL_LIGHT6', 'GL_LIGHT7'];
-  // One vertex's colour light by light, as the lighting documentation lays it out.
-  function lightingTable(lighting, caption) {
-    var rows = [['ambiant de la scene', '', '', '', '', ''].concat(
-        lighting.scene.map(function(c) { return fixed(c, 4); }))];
-    lighting.lights.forEach(function(l) {
-      var spot = '';
-      if (l.spotlight) {
-        spot = fixed(l.spotAngle, 1) + ' degres de l\'axe, ' +
-            (l.spot > 0 ? 'dans' : 'hors de') + ' le cone de ' + fixed(l.cutoff, 0) + ' : ' +
-            fixed(l.spot, 0);
-      }
-      rows.push([lightNames[l.light], vector(l.toLight, 3), fixed(l.normalDotLight, 3),
-                 l.positional ? fixed(l.distance, 3) : '', l.positional ? fixed(l.attenuation, 4) : '',
-                 spot].concat(l.share.map(function(c) { return fixed(c, 4); })));
-    });
-    rows.push(['somme, chaque canal au plus 1', '', '', '', '', ''].concat(
-        lighting.colour.slice(0, 3).map(function(c) { return fixed(c, 4); })));
-    return table(['Lumiere', 'L', 'N.L', 'Distance', 'Attenuation', 'Spot', 'Rouge', 'Vert', 'Bleu'],
-                 rows, caption);
+  function short(values) {
+    return '(' + values.map(function(v) { return String(Number(fixed(v, 4))); }).join(', ') + ')';
   }
+  function onlyAmbient(term) { return term.diffuse.every(function(c) { return c === 0; }); }
+  // The spot's angle to its axis against its cut-off, with as many decimals as tell the two
+  // apart, and its factor.
+  function spotText(term) {
+    var margin = Math.abs(term.cutoff - term.spotAngle);
+    var digits = 1;
+    while (digits < 4 && Number(fixed(margin, digits)) === 0) ++digits;
+    var inside = term.spot > 0;
+    return fixed(term.spotAngle, digits) + ' degres de l\'axe du spot, ' +
+        (inside ? 'dans' : 'hors du') + ' cone de ' + fixed(term.cutoff, 0) + ' degres, a ' +
+        fixed(margin, digits) + ' degre' + (margin >= 2 ? 's' : '') + ' du bord : facteur du spot ' +
+        fixed(term.spot, 0);
+  }
+  // The equation once, with the default material's numbers, as OpenGL has it for this program.
+  function equation(lighting) {
+    var a = lighting.materialAmbient[0], d = lighting.materialDiffuse[0];
+    paragraph('couleur = ' + fixed(a, 1) + ' x l\'ambiant de la scene ' + short(lighting.sceneAmbient) +
+              ' + la somme sur les lumieres allumees de : attenuation x spot x (' + fixed(a, 1) +
+              ' x l\'ambiant de la lumiere + ' + fixed(d, 1) + ' x max(N.L, 0) x le diffus de la ' +
+              'lumiere). ' + fixed(a, 1) + ' et ' + fixed(d, 1) + ' sont l\'ambiant et le diffus du ' +
+              'materiau par defaut d\'OpenGL ; il n\'a ni speculaire ni emission, d\'ou aucun reflet. ' +
+              'Chaque canal est ensuite plafonne a 1.', null, 'equation');
+  }
+  // One point's lighting, light by light: a row per light with its share as one swatch and three
+  // numbers, its numbers put in below, and the detail behind a disclosure.
+  function lightingRows(parent, lighting, id) {
+    var a = lighting.materialAmbient[0], d = lighting.materialDiffuse[0];
+    var rows = table(parent, ['Lumiere', 'Part (rouge vert bleu)']);
+    var scene = rows.insertRow();
+    element('th', scene, 'ambiant de la scene').scope = 'row';
+    colourCell(scene, lighting.scene, 4);
+    lighting.lights.forEach(function(term) {
+      var row = rows.insertRow();
+      element('th', row, lightNames[term.light]).scope = 'row';
+      colourCell(row, term.share, 4);
+      var put = rows.insertRow().insertCell();
+      put.colSpan = 2;
+      put.className = 'put';
+      var inner = fixed(a, 1) + ' x ' + short(term.ambient);
+      if (!onlyAmbient(term)) {
+        inner += ' + ' + fixed(d, 1) + ' x max(' + fixed(term.normalDotLight, 3) + ', 0) x ' +
+                 short(term.diffuse);
+      }
+      put.textContent = '= ' + fixed(term.attenuation, 4) + ' x ' + String(Number(fixed(term.spot, 4))) + ' x (' +
+                        inner + ')';
+      var detail = disclosure(put, 'le detail', id + '-' + term.light);
+      var facts = element('ul', detail);
+      if (onlyAmbient(term)) {
+        element('li', facts, 'seulement de l\'ambiant : ni L ni N.L n\'y jouent, ni la ' +
+                'position de la lumiere');
+      } else {
+        element('li', facts, 'L, vers la lumiere (repere du monde) : ' + vector(term.toLight, 3));
+        element('li', facts, 'N.L : ' + fixed(term.normalDotLight, 3) +
+                (term.normalDotLight <= 0 ? ', la surface ne fait pas face a la lumiere' : ''));
+      }
+      if (term.positional) {
+        element('li', facts, 'distance : ' + fixed(term.distance, 3) + ', attenuation : ' +
+                fixed(term.attenuation, 4));
+      } else if (!onlyAmbient(term)) {
+        element('li', facts, 'lumiere directionnelle : ni distance ni attenuation (1)');
+      }
+      if (term.spotlight) element('li', facts, spotText(term), 'spot').setAttribute('data-claim', 'spot');
+    });
+    var raw = rows.insertRow();
+    element('th', raw, 'somme').scope = 'row';
+    var rawCell = colourCell(raw, lighting.sum.map(function(c) { return Math.min(c, 1); }), 4);
+    rawCell.lastChild.textContent = lighting.sum.map(function(v) { return fixed(v, 4); }).join(' ');
+    rawCell.setAttribute('data-claim', 'sum');
+    var clamped = rows.insertRow();
+    element('th', clamped, 'plafonnee a 1').scope = 'row';
+    colourCell(clamped, lighting.colour, 4).setAttribute('data-claim', 'clamped');
+  }
+
+  // ---- The story -------------------------------------------------------------------------------
+
+  var kinds = {polygon: 'facette', edge: 'arete', segment: 'segment', bitmap: 'bitmap'};
+  function verdict(entry, last) {
+    if (entry.culled) {
+      return entry.kind === 'edge'
+          ? 'eliminee : l\'arete d\'une face arriere, que le fil de fer elimine avant de tracer ses aretes'
+          : 'eliminee : une face arriere';
+    }
+    var kept = entry.depthTest ? 'gardee, plus proche que ce qui y etait' : 'gardee, sans test de profondeur';
+    if (entry.kept) return entry === last ? kept + ' : c\'est elle qui fait le pixel' : kept + ', puis recouverte';
+    return 'rejetee : pas plus proche que ce qui y etait';
+  }
+  function whatIsThere(e, kept) {
+    heading('1. Ce qui est la');
+    paragraph('Le pixel (' + e.x + ', ' + e.y + '), compte depuis le coin inferieur gauche de ' +
+              'l\'image, montre ' + (kept ? kept.name : 'le fond') + '.', null, 'name');
+  }
+  function whoCovered(e, kept) {
+    heading('2. Qui l\'a couvert, dans l\'ordre du dessin');
+    if (e.history.length === 0) {
+      paragraph('Aucune primitive ne couvre le centre du pixel : il garde la couleur d\'effacement ' +
+                vector(e.clear.slice(0, 3), 2) + '.', null, 'background');
+      return;
+    }
+    var list = element('ol', body, null, 'history');
+    e.history.forEach(function(h) {
+      element('li', list, h.name + ', ' + kinds[h.kind] + ' a la profondeur ' + fixed(h.depth, 6) + ' : ' +
+              verdict(h, kept));
+    });
+    paragraph('La profondeur est le z de la fenetre : 0 au plan proche, 1 au plan lointain. Le test ' +
+              'de profondeur garde un fragment plus proche que ce que le tampon tient deja.');
+    if (!kept) paragraph('Aucune n\'est gardee : le pixel garde la couleur d\'effacement.', null, 'background');
+  }
+  function facetAndWeights(kept) {
+    var facet = kept.kind === 'polygon';
+    heading('3. ' + (facet ? 'La facette et ses poids' : 'La ligne et ses poids'));
+    var rows = table(body, ['Sommet', 'Poids', 'Couleur']);
+    kept.corners.forEach(function(c, i) {
+      var row = rows.insertRow();
+      element('th', row, String(i)).scope = 'row';
+      row.insertCell().textContent = fixed(kept.weights[i], 4);
+      colourCell(row, c.colour, 4);
+    });
+    paragraph('Les poids disent la part de chaque sommet au centre du pixel. Ils sont corriges de la ' +
+              'perspective, comme WebGL interpole les couleurs : le poids de chaque sommet a l\'ecran, ' +
+              'divise par son w, puis ramene a une somme de 1.');
+    if (facet && kept.corners.length > 3) {
+      var zero = kept.weights.map(function(w, i) { return w === 0 ? i : -1; })
+          .filter(function(i) { return i >= 0; });
+      paragraph('Une facette de ' + kept.corners.length + ' sommets est remplie en triangles depuis son ' +
+                'sommet 0 : le centre tombe dans un seul d\'entre eux, et ' +
+                (zero.length === 1 ? 'le sommet ' + zero[0] + ', hors de ce triangle, a le poids 0.'
+                                   : 'les sommets ' + zero.join(' et ') + ', hors de ce triangle, ont le poids 0.'),
+                null, 'fan');
+    }
+    var where = disclosure(body, 'Positions et normales des sommets (repere du monde, celui des axes)',
+                           'corners');
+    var list = element('ul', where);
+    kept.corners.forEach(function(c, i) {
+      element('li', list, 'sommet ' + i + ' : p = ' + vector(c.world, 3) +
+              (c.lit ? ', N = ' + vector(c.normal, 3) : ''));
+    });
+  }
+  function theEquation(kept) {
+    var lit = kept.corners.filter(function(c) { return c.lit; });
+    heading('4. L\'equation, aux sommets');
+    if (lit.length === 0) {
+      paragraph('Sans eclairage : chaque sommet a la couleur courante, ' +
+                vector(kept.corners[0].colour.slice(0, 3), 2) + ', telle quelle.', null, 'unlit');
+      return;
+    }
+    equation(lit[0].lighting);
+    // The heaviest corner open, the others behind their disclosures.
+    var heaviest = 0;
+    kept.weights.forEach(function(w, i) { if (w > kept.weights[heaviest]) heaviest = i; });
+    kept.corners.forEach(function(c, i) {
+      if (!c.lit) return;
+      var id = 'corner-' + i;
+      if (opened[id] === undefined && i === heaviest) opened[id] = true;
+      lightingRows(disclosure(body, 'Sommet ' + i + ', lumiere par lumiere', id), c.lighting, id);
+    });
+  }
+  function toThePixel(e, kept, drawn) {
+    heading('5. Des sommets au pixel');
+    var steps = eightBit(kept.colour);
+    if (kept.kind === 'bitmap') {
+      paragraph('Une etiquette est un bitmap : chacun de ses fragments prend la couleur de la position ' +
+                'raster, ' + vector(kept.colour.slice(0, 3), 4) + ', sans sommets ni poids.', null,
+                'bitmap', steps);
+    } else {
+      paragraph('Les poids donnent ' + vector(kept.colour.slice(0, 3), 4) + ', soit (' + steps.join(', ') +
+                ') en 8 bits.', null, 'weights', steps);
+    }
+    if (!drawn) {
+      paragraph('Couleur dessinee : en cours de lecture.');
+      return;
+    }
+    paragraph('Couleur dessinee, relue dans l\'image : (' + drawn.slice(0, 3).join(', ') + ').', null,
+              'drawn', drawn.slice(0, 3));
+    var off = apart(kept.colour, drawn, true);
+    if (off <= gpuRounding) return;
+    var w = e.whatIf, best = null;
+    w.shifted.forEach(function(s) {
+      var by = apart(s.colour, drawn, true);
+      if (by <= gpuRounding && (!best || by < best.by)) best = {sample: s, by: by};
+    });
+    var step = '1/' + Math.round(1 / w.shiftStep);
+    if (best) {
+      paragraph('L\'ecart de ' + fixed(off, 1) + ' pas vient du bord : le centre du pixel est a moins ' +
+                'd\'un pas de la grille du GPU (' + step + ' de pixel) du bord de la ' +
+                kinds[kept.kind] + '. Le GPU cale chaque sommet sur sa grille, ce qui deplace le bord : ' +
+                'le centre deplace de (' + fixed(best.sample.dx, 4) + ', ' +
+                fixed(best.sample.dy, 4) + ') pixel tombe dans ' + best.sample.name + ' et donne (' +
+                eightBit(best.sample.colour).join(', ') + '), la couleur dessinee.', null, 'snap');
+    } else {
+      paragraph('L\'ecart de ' + fixed(off, 1) + ' pas reste inexplique : ni l\'arrondi du GPU, ni le ' +
+                'centre deplace d\'un pas de sa grille (' + step + ' de pixel) ne le donnent.', null,
+                'unexplained');
+    }
+  }
+  // The what-ifs that may account for the gap between the weights and the exact point, in the
+  // order they are tried: the most particular first.
+  var causes = [
+    {name: 'spot', of: 'spotOfExact', text: function(x) {
+      return 'Le bord du cone du spot passe entre les sommets : les uns sont dans le cone, les autres ' +
+             'hors, et l\'interpolation etale sur toute la facette ce que le point exact a ou n\'a pas. ' +
+             'Les sommets eclaires avec le facteur du spot du point exact donneraient (' + x + ').';
+    }},
+    {name: 'clamp', of: 'clampedAfter', text: function(x) {
+      return 'Un sommet depasse 1 dans un canal, et OpenGL plafonne chaque sommet avant d\'interpoler. ' +
+             'Les sommes interpolees d\'abord, plafonnees ensuite, donneraient (' + x + ').';
+    }},
+    {name: 'interpolation', of: 'litAtCentre', text: function(x) {
+      return 'OpenGL eclaire les sommets et interpole leurs couleurs ; l\'equation, elle, ne varie pas ' +
+             'lineairement sur la facette. Eclairee au centre du pixel, avec la normale des sommets ' +
+             'ponderee, la facette donnerait (' + x + ').';
+    }},
+  ];
+  function exactPoint(e, kept, drawn) {
+    var x = kept.exact;
+    heading('6. Le point exact');
+    paragraph('Sur la vraie ' + (kept.name.indexOf('liaison') === 0 ? 'surface du cylindre' : 'sphere') +
+              ', le rayon de l\'oeil par le centre du pixel arrive en p = ' + vector(x.world, 3) +
+              ', ou la normale est N = ' + vector(x.normal, 3) + '.');
+    if (x.lit) lightingRows(disclosure(body, 'Au point exact, lumiere par lumiere', 'exact'), x.lighting, 'exact');
+    var steps = eightBit(x.colour);
+    if (!drawn) {
+      paragraph('L\'equation y donne (' + steps.join(', ') + ').', null, null, steps);
+      return;
+    }
+    var gap = apart(x.colour, drawn, true);
+    if (gap <= sameColour) {
+      paragraph('L\'equation y donne (' + steps.join(', ') + ') : la couleur dessinee.', null, 'same', steps);
+      return;
+    }
+    paragraph('L\'equation y donne (' + steps.join(', ') + '), a ' + fixed(gap, 1) + ' pas de la couleur ' +
+              'dessinee.', null, 'differs', steps);
+    var model = apart(x.colour, kept.colour);
+    if (model <= sameColour) {
+      paragraph('Les poids, eux, donnent deja la couleur du point exact : l\'ecart est celui du pixel, ' +
+                'dit plus haut.', null, 'pixel');
+      return;
+    }
+    var found = null;
+    causes.forEach(function(c) {
+      var made = e.whatIf[c.of];
+      if (found || !made) return;
+      if (apart(made, x.colour) <= (1 - accountedShare) * model) found = {cause: c, made: made};
+    });
+    if (found) {
+      paragraph('Entre les poids et le point exact, ' + fixed(model, 1) + ' pas. ' +
+                found.cause.text(eightBit(found.made).join(', ')), null, 'cause-' + found.cause.name);
+    } else {
+      paragraph('Entre les poids et le point exact, ' + fixed(model, 1) + ' pas, qu\'aucune de ces ' +
+                'raisons n\'explique seule : le bord du spot, le plafond avant l\'interpolation, ' +
+                'l\'interpolation elle-meme.', null, 'cause-none');
+    }
+  }
+
   function render() {
     var e = shown.explanation;
     if (!e) return;
     var kept = null;
     e.history.forEach(function(entry) { if (entry.kept) kept = entry; });
-    var what = kept ? kept.name : 'le fond (la couleur d\'effacement)';
     var drawn = shown.drawn && shown.drawn.frame === shown.frame ? shown.drawn.rgba : null;
-    var line = 'Le pixel (' + e.x + ', ' + e.y + '), compte depuis le coin inferieur gauche : ' + what + '.';
     if (!announced || announced[0] !== e.x || announced[1] !== e.y) {
-      summary.textContent = line;  // the live region speaks of a new pick only
+      // The live region speaks of a new pick only.
+      summary.textContent = 'Le pixel (' + e.x + ', ' + e.y + ') : ' + (kept ? kept.name : 'le fond') + '.';
       announced = [e.x, e.y];
     }
     body.textContent = '';
-    heading('Son histoire : chaque primitive qui couvre le centre du pixel, dans l\'ordre du dessin');
-    if (e.history.length === 0) {
-      paragraph('Aucune : le pixel garde la couleur d\'effacement ' + vector(e.clear.slice(0, 3), 2) + '.');
-    } else {
-      body.appendChild(table(['Primitive', 'Genre', 'Profondeur', 'Verdict'], e.history.map(function(h) {
-        return [h.name, kinds[h.kind], fixed(h.depth, 6), verdict(h)];
-      })));
-    }
-    paragraph('La derniere gardee fait le pixel : ' + what + '.');
+    whatIsThere(e, kept);
+    whoCovered(e, kept);
     if (kept && kept.kind !== 'bitmap') {
-      heading(kept.name + ' : les sommets de sa ' + (kept.kind === 'polygon' ? 'facette' : 'ligne'));
-      body.appendChild(table(['Sommet', 'Position', 'Normale', 'Poids', 'Couleur'],
-                             kept.corners.map(function(c, i) {
-        return [String(i), vector(c.world, 3), c.lit ? vector(c.normal, 3) : '',
-                fixed(kept.weights[i], 4), vector(c.colour.slice(0, 3), 4)];
-      })));
-      kept.corners.forEach(function(c, i) {
-        if (c.lit) body.appendChild(lightingTable(c.lighting, 'Sommet ' + i + ', lumiere par lumiere'));
-      });
-      if (!kept.corners.some(function(c) { return c.lit; })) {
-        paragraph('Sans eclairage : la couleur pure ' + vector(kept.colour.slice(0, 3), 2) + '.');
-      }
+      facetAndWeights(kept);
+      theEquation(kept);
     }
-    if (kept) {
-      paragraph('Les poids donnent ' + vector(kept.colour.slice(0, 3), 4) + ', soit (' +
-                steps(kept.colour).join(', ') + ') en 8 bits.', steps(kept.colour));
+    if (kept) toThePixel(e, kept, drawn);
+    else if (drawn) {
+      paragraph('Couleur dessinee, relue dans l\'image : (' + drawn.slice(0, 3).join(', ') + ').', null,
+                'drawn', drawn.slice(0, 3));
     }
-    paragraph(drawn ? 'Couleur dessinee, relue dans l\'image : (' + drawn.slice(0, 3).join(', ') + ').'
-                    : 'Couleur dessinee : en cours de lecture.', drawn ? drawn.slice(0, 3) : null);
-    if (kept && kept.exact) {
-      var x = kept.exact;
-      heading('L\'equation au point exact sous le centre du pixel');
-      paragraph('Sur la vraie ' + (kept.name.indexOf('liaison') === 0 ? 'surface du cylindre' : 'sphere') +
-                ' : p = ' + vector(x.world, 3) + ', N = ' + vector(x.normal, 3) + '.');
-      if (x.lit) body.appendChild(lightingTable(x.lighting, 'Au point exact'));
-      paragraph('L\'equation y donne (' + steps(x.colour).join(', ') + ') : OpenGL eclaire les ' +
-                'sommets de la facette et interpole entre eux, d\'ou l\'ecart avec le pixel.',
-                steps(x.colour));
-    }
+    if (kept && kept.exact) exactPoint(e, kept, drawn);
     benzeneViewer.explanation = {explanation: e, drawn: drawn};
     // When this pick was first explained in full, the drawn colour too: for the benchmark.
     if (drawn && (!benzeneViewer.explained || benzeneViewer.explained.pick !== benzeneViewer.picks)) {
@@ -188,6 +436,7 @@ var benzeneExplanation = (function() {
   function setExplaining(on) {
     explaining = on;
     explainButton.setAttribute('aria-pressed', on ? 'true' : 'false');
+    document.body.classList.toggle('explaining', on);
     panel.hidden = !on;
     marker.hidden = !on || !pixel;
     if (Module['watchPixel']) Module['watchPixel'](on ? pixel : null);
@@ -201,6 +450,11 @@ var benzeneExplanation = (function() {
     }
   }
   explainButton.addEventListener('click', function() { setExplaining(!explaining); });
+  // The panel's own way out, where the panel has taken the place of the controls.
+  document.getElementById('explanation-close').addEventListener('click', function() {
+    setExplaining(false);
+    explainButton.focus({preventScroll: true});
+  });
   // On the control, with the mode on, the arrows move the pixel: one device pixel, ten with
   // Shift. The arrows on the picture stay the viewer's.
   explainButton.addEventListener('keydown', function(event) {

@@ -89,6 +89,9 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
     *terms = ffgl::Lighting{};
     for (int k = 0; k < 3; ++k) {
       terms->scene[k] = c[k];
+      terms->sceneAmbient[k] = state.sceneAmbient[k];
+      terms->materialAmbient[k] = materialAmbient[k];
+      terms->materialDiffuse[k] = materialDiffuse[k];
     }
   }
   const float vertex[3] = {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
@@ -137,12 +140,14 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
       normalise3(half);
       specular = std::pow(std::fmax(dot3(n, half), 0.0f), materialShininess);
     }
+    float unspotted[3];
     float share[3];
     for (int k = 0; k < 3; ++k) {
-      share[k] =
-          attenuation * spot *
-          (materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
-           specular * materialSpecular[k] * light.specular[k]);
+      const float reflected =
+          materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
+          specular * materialSpecular[k] * light.specular[k];
+      unspotted[k] = attenuation * reflected;
+      share[k] = attenuation * spot * reflected;
       c[k] += share[k];
     }
     if (terms != nullptr) {
@@ -153,6 +158,9 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
       for (int k = 0; k < 3; ++k) {
         t.toLight[k] = toLight[k];
         t.share[k] = share[k];
+        t.unspotted[k] = unspotted[k];
+        t.ambient[k] = light.ambient[k];
+        t.diffuse[k] = light.diffuse[k];
       }
       t.normalDotLight = normalDotLight;
       t.distance = distance;

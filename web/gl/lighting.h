@@ -18,12 +18,18 @@ struct LightTerm {
   float spotCutoffCosine;  // the cut-off's cosine, which that is compared with
   float spot;              // the spot's factor: 0 outside the cone
   float share[3];          // attenuation . spot . (ambient + N.L diffuse + specular), red to blue
+  float unspotted[3];      // the same before the spot's factor: share = spot . unspotted
+  float ambient[3];        // the light's ambient colour
+  float diffuse[3];        // and its diffuse colour
 };
 
 constexpr int maxLights = 8;
 
 struct Lighting {
   float scene[3];  // the material's emission and its ambient under the light model's
+  float sceneAmbient[3];     // the light model's ambient
+  float materialAmbient[3];  // the material's ambient and diffuse reflectance, which weigh
+  float materialDiffuse[3];  // each light's ambient and diffuse colours
   LightTerm lights[maxLights];
   int count;     // the lights that were on, in the order of their numbers
   float sum[3];  // before the clamp

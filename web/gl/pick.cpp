@@ -101,22 +101,23 @@ PickedVertex corner(const Processed& p) {
 
 // ---- Coverage, depth and weights ---------------------------------------------------------
 
-bool depthPasses(float depth, GLenum func) {
+// The depth test of `depth` against what the buffer holds, `held`.
+bool depthPasses(float depth, GLenum func, float held) {
   switch (func) {
     case GL_NEVER:
       return false;
     case GL_LESS:
-      return depth < pixelDepth;
+      return depth < held;
     case GL_EQUAL:
-      return depth == pixelDepth;
+      return depth == held;
     case GL_LEQUAL:
-      return depth <= pixelDepth;
+      return depth <= held;
     case GL_GREATER:
-      return depth > pixelDepth;
+      return depth > held;
     case GL_NOTEQUAL:
-      return depth != pixelDepth;
+      return depth != held;
     case GL_GEQUAL:
-      return depth >= pixelDepth;
+      return depth >= held;
     default:
       return true;  // GL_ALWAYS
   }
@@ -126,7 +127,7 @@ bool depthPasses(float depth, GLenum func) {
 // passes and the depth buffer is left as it is.
 void test(PickedPrimitive& p) {
   p.depthTest = state.depthTest;
-  p.kept = !p.culled && (!state.depthTest || depthPasses(p.depth, state.depthFunc));
+  p.kept = !p.culled && (!state.depthTest || depthPasses(p.depth, state.depthFunc, pixelDepth));
   if (p.kept && state.depthTest) {
     pixelDepth = p.depth;
   }
@@ -134,17 +135,18 @@ void test(PickedPrimitive& p) {
 
 // Weights along the corners by the window's own (`window`), made perspective-correct by each
 // corner's clip w (section 3.5.1's, and 3.4.1's for a line), and the colour they give.
-void weigh(PickedPrimitive& p, const float* window) {
+void weighCorners(const PickedVertex* corners, int count, const float* window, float* weights,
+                  float* colour) {
   float sum = 0.0f;
-  for (int i = 0; i < p.count; ++i) {
-    p.weights[i] = window[i] / p.vertices[i].out.clip[3];
-    sum += p.weights[i];
+  for (int i = 0; i < count; ++i) {
+    weights[i] = window[i] / corners[i].out.clip[3];
+    sum += weights[i];
   }
-  std::fill(std::begin(p.colour), std::end(p.colour), 0.0f);
-  for (int i = 0; i < p.count; ++i) {
-    p.weights[i] = sum != 0.0f ? p.weights[i] / sum : 0.0f;
+  std::fill(colour, colour + 4, 0.0f);
+  for (int i = 0; i < count; ++i) {
+    weights[i] = sum != 0.0f ? weights[i] / sum : 0.0f;
     for (int k = 0; k < 4; ++k) {
-      p.colour[k] += p.weights[i] * p.vertices[i].out.colour[k];
+      colour[k] += weights[i] * corners[i].out.colour[k];
     }
   }
 }
@@ -162,17 +164,47 @@ PickedPrimitive begun(PickedKind kind, bool culled) {
   return p;
 }
 
+// A primitive at the pixel's centre: its history entry, culled or tested, with its corners.
+void pickAtCentre(const PickedVertex* corners, int count, PickedKind kind, bool culled,
+                  const float* window, float depth) {
+  PickedPrimitive p = begun(kind, culled);
+  p.count = count;
+  for (int i = 0; i < count; ++i) {
+    p.vertices[i] = corners[i];
+  }
+  p.depth = depth;
+  weighCorners(p.vertices, count, window, p.weights, p.colour);
+  test(p);
+  picked.history.push_back(p);
+}
+
+// The same primitive at a moved centre: only whether it is kept there, and its colour.
+void pickAtShifted(ShiftedSample& sample, const PickedVertex* corners, int count, PickedKind kind,
+                   bool culled, const float* window, float depth) {
+  if (culled || (state.depthTest && !depthPasses(depth, state.depthFunc, sample.depth))) {
+    return;
+  }
+  if (state.depthTest) {
+    sample.depth = depth;
+  }
+  float weights[maxPickedVertices];
+  weighCorners(corners, count, window, weights, sample.colour);
+  sample.covered = true;
+  sample.kind = kind;
+  sample.place = mesh != nullptr ? meshIndex : -1;
+}
+
 // Twice the signed area of the window triangle (a, b, c).
 float twiceArea(const float* a, const float* b, const float* c) {
   return (b[0] - a[0]) * (c[1] - a[1]) - (c[0] - a[0]) * (b[1] - a[1]);
 }
 
 // A line makes a fragment at each pixel whose diamond, |x - cx| + |y - cy| < 1/2 about its
-// centre, the segment leaves: one that it enters or crosses, unless it ends inside (section
-// 3.4.1's diamond-exit rule). Its colour and depth are those of the point on the segment
-// nearest the centre, by equation 3.1.
-void pickLine(const PickedVertex& from, const PickedVertex& to, PickedKind kind, bool culled) {
-  const float cx = centreX(), cy = centreY();
+// centre (cx, cy), the segment leaves: one that it enters or crosses, unless it ends inside
+// (section 3.4.1's diamond-exit rule). Its colour and depth are those of the point on the
+// segment nearest the centre, by equation 3.1: the ends' window weights there, and the depth.
+bool lineCovers(const PickedVertex& from, const PickedVertex& to, float cx, float cy,
+                float* window, float& depth) {
   const float* a = from.out.window;
   const float* b = to.out.window;
   const float ax = a[0] - cx, ay = a[1] - cy;
@@ -186,7 +218,7 @@ void pickLine(const PickedVertex& from, const PickedVertex& to, PickedKind kind,
       const float along = s1 * dx + s2 * dy;
       if (along == 0.0f) {
         if (start >= 0.0f) {
-          return;
+          return false;
         }
       } else if (along > 0.0f) {
         leave = std::fmin(leave, -start / along);
@@ -196,32 +228,42 @@ void pickLine(const PickedVertex& from, const PickedVertex& to, PickedKind kind,
     }
   }
   if (!(enter < leave)) {
-    return;  // it misses the diamond, or only touches its outline
+    return false;  // it misses the diamond, or only touches its outline
   }
   if (std::fabs(b[0] - cx) + std::fabs(b[1] - cy) < halfDiagonal) {
-    return;  // it ends inside the diamond, and so does not leave it
+    return false;  // it ends inside the diamond, and so does not leave it
   }
   const float length2 = dx * dx + dy * dy;
   const float t = length2 > 0.0f ? -(ax * dx + ay * dy) / length2 : 0.0f;
-  PickedPrimitive p = begun(kind, culled);
-  p.count = 2;
-  p.vertices[0] = from;
-  p.vertices[1] = to;
   const float along = std::fmin(std::fmax(t, 0.0f), 1.0f);
-  const float window[2] = {1.0f - along, along};
-  p.depth = window[0] * a[2] + window[1] * b[2];
-  weigh(p, window);
-  test(p);
-  picked.history.push_back(p);
+  window[0] = 1.0f - along;
+  window[1] = along;
+  depth = window[0] * a[2] + window[1] * b[2];
+  return true;
+}
+
+void pickLine(const PickedVertex& from, const PickedVertex& to, PickedKind kind, bool culled) {
+  const PickedVertex ends[2] = {from, to};
+  float window[2];
+  float depth = 0.0f;
+  if (lineCovers(from, to, centreX(), centreY(), window, depth)) {
+    pickAtCentre(ends, 2, kind, culled, window, depth);
+  }
+  for (ShiftedSample& sample : picked.shifted) {
+    if (lineCovers(from, to, centreX() + sample.dx, centreY() + sample.dy, window, depth)) {
+      pickAtShifted(sample, ends, 2, kind, culled, window, depth);
+    }
+  }
 }
 
 // A polygon samples its fragments at the pixels' centres (section 3.5.1). It is convex and is
 // taken as the fan of triangles from its first corner, as it is filled; the triangle that holds
-// the centre gives the weights, its barycentric coordinates. A centre on an edge counts as
+// the point (cx, cy) gives the weights, its barycentric coordinates. A point on an edge counts as
 // inside: a rasterizer's tie rule gives it to one of the two polygons that share the edge, and
 // the history lists both.
-void pickFilled(const PickedVertex* corners, int count, bool culled) {
-  const float centre[2] = {centreX(), centreY()};
+bool polygonCovers(const PickedVertex* corners, int count, float cx, float cy, float* window,
+                   float& depth) {
+  const float centre[2] = {cx, cy};
   const float* first = corners[0].out.window;
   for (int i = 1; i + 1 < count; ++i) {
     const float* b = corners[i].out.window;
@@ -236,21 +278,28 @@ void pickFilled(const PickedVertex* corners, int count, bool culled) {
     if (share[0] < 0.0f || share[1] < 0.0f || share[2] < 0.0f) {
       continue;
     }
-    PickedPrimitive p = begun(PickedKind::polygon, culled);
-    p.count = count;
-    float window[maxPickedVertices] = {};
-    for (int k = 0; k < count; ++k) {
-      p.vertices[k] = corners[k];
-    }
+    std::fill(window, window + count, 0.0f);
     window[0] = share[0];
     window[i] = share[1];
     window[i + 1] = share[2];
     // Depth is interpolated in the window, without the perspective's correction.
-    p.depth = share[0] * first[2] + share[1] * b[2] + share[2] * c[2];
-    weigh(p, window);
-    test(p);
-    picked.history.push_back(p);
-    return;
+    depth = share[0] * first[2] + share[1] * b[2] + share[2] * c[2];
+    return true;
+  }
+  return false;
+}
+
+void pickFilled(const PickedVertex* corners, int count, bool culled) {
+  float window[maxPickedVertices];
+  float depth = 0.0f;
+  if (polygonCovers(corners, count, centreX(), centreY(), window, depth)) {
+    pickAtCentre(corners, count, PickedKind::polygon, culled, window, depth);
+  }
+  for (ShiftedSample& sample : picked.shifted) {
+    if (polygonCovers(corners, count, centreX() + sample.dx, centreY() + sample.dy, window,
+                      depth)) {
+      pickAtShifted(sample, corners, count, PickedKind::polygon, culled, window, depth);
+    }
   }
 }
 
@@ -340,6 +389,15 @@ void onClear(GLbitfield mask, const float colour[4], const DrawState& /*state*/)
       picked.clearColour[k] = colour[k];
     }
   }
+  for (ShiftedSample& sample : picked.shifted) {
+    if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
+      std::copy(colour, colour + 4, sample.colour);
+      sample.covered = false;
+    }
+    if ((mask & GL_DEPTH_BUFFER_BIT) != 0) {
+      sample.depth = 1.0f;
+    }
+  }
   if ((mask & GL_DEPTH_BUFFER_BIT) != 0) {
     pixelDepth = 1.0f;
   }
@@ -370,6 +428,19 @@ void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* f
     }
     test(p);
     picked.history.push_back(p);
+    // A fragment fills its pixel: each moved centre has it too.
+    for (ShiftedSample& sample : picked.shifted) {
+      if (state.depthTest && !depthPasses(p.depth, state.depthFunc, sample.depth)) {
+        continue;
+      }
+      if (state.depthTest) {
+        sample.depth = p.depth;
+      }
+      std::copy(std::begin(p.colour), std::end(p.colour), sample.colour);
+      sample.covered = true;
+      sample.kind = PickedKind::bitmap;
+      sample.place = bitmapIndex;
+    }
   }
 }
 
@@ -378,11 +449,11 @@ void onFlush() {}
 // No lit triangles and no shader: every polygon takes the CPU path.
 const Sink pickSink = {onClear, onPolygon, onLine, onBitmap, onFlush, nullptr, nullptr};
 
-// Whether a primitive's window box, grown by the half pixel of a line's diamond, holds the
-// pixel's centre: only those are lit term by term and tested. One that reaches behind the eye
-// is left out, as its window coordinates mean nothing (see clipping.cpp).
+// Whether a primitive's window box, grown by the half pixel of a line's diamond and the moved
+// centres' step, holds the pixel's centre: only those are lit term by term and tested. One that
+// reaches behind the eye is left out, as its window coordinates mean nothing (see clipping.cpp).
 bool mayCover(const Processed* vertices, int count) {
-  constexpr float margin = 0.5f;
+  const float margin = 0.5f + picked.shiftStep;
   float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
   for (int i = 0; i < count; ++i) {
     if (vertices[i].out.clip[3] <= 0.0f) {
@@ -450,10 +521,25 @@ const float* PickedPixel::colour() const {
   return last != history.rend() ? last->colour : clearColour;
 }
 
-void startPick(int x, int y) {
+void startPick(int x, int y, int subpixelBits) {
   picked = PickedPixel{};
   picked.x = x;
   picked.y = y;
+  // A grid of 2^bits steps a pixel; one too fine or too coarse to mean anything is the usual.
+  constexpr int finestBits = 12;
+  if (subpixelBits < 1 || subpixelBits > finestBits) {
+    subpixelBits = defaultSubpixelBits;
+  }
+  picked.shiftStep = std::ldexp(1.0f, -subpixelBits);
+  const float ways[shiftCount][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1},
+                                     {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
+  for (int i = 0; i < shiftCount; ++i) {
+    ShiftedSample& sample = picked.shifted[i];
+    sample.dx = ways[i][0] * picked.shiftStep;
+    sample.dy = ways[i][1] * picked.shiftStep;
+    sample.depth = 1.0f;
+    sample.place = -1;
+  }
   pixelDepth = 1.0f;
   meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;

@@ -59,17 +59,38 @@ struct PickedPrimitive {
   PickedVertex exactPoint;
 };
 
+// The pixel's centre moved by one step of a GPU's sub-pixel grid, one of eight ways: a GPU snaps
+// each corner to its grid, which moves a facet's edge by up to that much against the centre. Where
+// the centre lies that close to an edge, the GPU may sample the primitive on the other side. Each
+// moved centre gets the colour and the primitive that the frame leaves there.
+struct ShiftedSample {
+  float dx, dy;      // the move, in pixels
+  float depth;       // the depth buffer there, as the frame so far leaves it
+  float colour[4];   // the last primitive kept there, or the clear colour
+  bool covered;      // whether one was kept
+  PickedKind kind;   // and its kind and place, as a PickedPrimitive's
+  int place;
+};
+
+constexpr int shiftCount = 8;
+
 struct PickedPixel {
   int x, y;  // the pixel, counted from the window's lower left corner
   float clearColour[4];
   std::vector<PickedPrimitive> history;
+  float shiftStep;  // the sub-pixel step that the samples below are moved by
+  ShiftedSample shifted[shiftCount];
   // The pixel's colour: the last primitive kept, or the clear colour where none was.
   const float* colour() const;
 };
 
+// A GPU's usual sub-pixel grid: 4 bits, sixteenths of a pixel.
+constexpr int defaultSubpixelBits = 4;
+
 // Puts the pick on for pixel (x, y): from now on nothing is drawn, and a clear of the colour
-// buffer starts the pixel's history afresh. endPick puts the drawing back as it was.
-void startPick(int x, int y);
+// buffer starts the pixel's history afresh. The moved centres are a step of `subpixelBits`
+// bits away. endPick puts the drawing back as it was.
+void startPick(int x, int y, int subpixelBits = defaultSubpixelBits);
 const PickedPixel& endPick();
 
 // The lighting equation, term by term, at a point of the world with its normal there, under the

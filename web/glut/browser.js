@@ -350,9 +350,11 @@ mergeInto(LibraryManager.library, {
     // task asks the GPU to copy it into a pixel-pack buffer, and a later task, once a fence says
     // the copy is done, reads it and hands it to onPixel with the frame's number.
     Module['explain'] = function(x, y) {
-      if (benzeneWeb.ended || benzeneWeb.lost) return null;
+      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
       var text = null;
-      callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y)); });
+      // The GPU's sub-pixel grid, which its snapping of the corners moves edges by.
+      var bits = benzeneWeb.gl.getParameter(benzeneWeb.gl.SUBPIXEL_BITS);
+      callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y, bits)); });
       return text ? JSON.parse(text) : null;
     };
     Module['lightAt'] = function(point, normal) {

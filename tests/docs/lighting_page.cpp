@@ -429,7 +429,37 @@ struct Worked {
   std::string text;
   int predicted[3];
   int measured[3];
+  int atCentre[3];  // the equation at the pixel's centre
 };
+
+// The equation at point p with normal n, under the lights that Enter switches on: each
+// channel's sum, before the clamp.
+Vec3 equationAt(const Rig& rig, const Vec3& p, const Vec3& n) {
+  Vec3 sum{};
+  for (int k = 0; k < 3; ++k) {
+    sum[k] = rig.material.emission[k] + rig.material.ambient[k] * rig.sceneAmbient[k];
+  }
+  for (const Light& l : rig.lights) {
+    if (l.onWithColouredLights) {
+      sum = sum + shareOf(l, rig.material, p, n).total;
+    }
+  }
+  return sum;
+}
+
+// Where the ray from the eye through window position (x, y) first meets the atom's sphere.
+bool rayMeetsSphere(const Atom& atom, double x, double y, Vec3& point) {
+  const Vec3 from = support::unproject(x, y, 0.0);
+  const Vec3 d = support::normalised(support::unproject(x, y, 1.0) - from);
+  const Vec3 o = from - atom.centre;
+  const double b = support::dot(d, o);
+  const double c = support::dot(o, o) - atom.radius * atom.radius;
+  if (b * b - c < 0.0) {
+    return false;
+  }
+  point = from + (-b - std::sqrt(b * b - c)) * d;
+  return true;
+}
 
 Worked workedExample(const Rig& rig, const Atom& atom, const support::Frame& frame) {
   const Vec3 n = frontNormal(atom);
@@ -443,19 +473,17 @@ Worked workedExample(const Rig& rig, const Atom& atom, const support::Frame& fra
      << px << ", " << py << "), counted from the lower left.\n\n";
   md << "| Light | L | N·L | Distance | Attenuation | Spot | Red | Green | Blue |\n"
      << "|---|---|---|---|---|---|---|---|---|\n";
-  Vec3 sum{};
-  for (int k = 0; k < 3; ++k) {
-    sum[k] = rig.material.emission[k] + rig.material.ambient[k] * rig.sceneAmbient[k];
-  }
+  Vec3 sum = equationAt(rig, p, n);
   md << "| scene ambient, " << num(rig.material.ambient[0]) << " × " << num(rig.sceneAmbient[0])
-     << " | | | | | | " << num(sum[0], 4) << " | " << num(sum[1], 4) << " | " << num(sum[2], 4)
-     << " |\n";
+     << " | | | | | | "
+     << num(rig.material.emission[0] + rig.material.ambient[0] * rig.sceneAmbient[0], 4) << " | "
+     << num(rig.material.emission[1] + rig.material.ambient[1] * rig.sceneAmbient[1], 4) << " | "
+     << num(rig.material.emission[2] + rig.material.ambient[2] * rig.sceneAmbient[2], 4) << " |\n";
   for (const Light& l : rig.lights) {
     if (!l.onWithColouredLights) {
       continue;
     }
     const Share s = shareOf(l, rig.material, p, n);
-    sum = sum + s.total;
     std::string spot = "";
     if (isSpot(l)) {
       spot = num(s.spotAngle, 1) + "° off the axis, " +
@@ -486,6 +514,42 @@ Worked workedExample(const Rig& rig, const Atom& atom, const support::Frame& fra
      << worked.predicted[1] << ", " << worked.predicted[2] << "). The program draws ("
      << worked.measured[0] << ", " << worked.measured[1] << ", " << worked.measured[2]
      << ") there.\n";
+
+  // OpenGL samples the pixel at its centre, not at the front point: the equation there, on the
+  // true sphere, against the front point's and the colour drawn.
+  const double cx = px + 0.5, cy = py + 0.5;
+  Vec3 atCentre{};
+  if (rayMeetsSphere(atom, cx, cy, atCentre)) {
+    const Vec3 centreNormal = support::normalised(atCentre - atom.centre);
+    Vec3 centre = equationAt(rig, atCentre, centreNormal);
+    // The channel that the sample's position moves most. The colour drawn is left out of the
+    // sentence, which stays the same on any correct OpenGL: the reader has it above.
+    int channel = 0;
+    for (int k = 0; k < 3; ++k) {
+      centre[k] = std::fmin(centre[k], 1.0);
+      worked.atCentre[k] = eightBit(centre[k]);
+      if (std::fabs(sum[k] - centre[k]) > std::fabs(sum[channel] - centre[channel])) {
+        channel = k;
+      }
+    }
+    static const char* const channels[] = {"red", "green", "blue"};
+    md << "\nThe front point lands at (" << num(w.x, 2) << ", " << num(w.y, 2)
+       << ") in the window: in pixel (" << px << ", " << py << "), but "
+       << num(std::fabs(w.x - cx), 2) << " px " << (w.x >= cx ? "right" : "left")
+       << " of its centre and " << num(std::fabs(w.y - cy), 2) << " px "
+       << (w.y >= cy ? "above" : "below")
+       << " it. OpenGL samples a pixel at its centre, where the ray from the eye meets the sphere "
+       << "at p = " << vec3(atCentre) << ", with N = " << vec3(centreNormal)
+       << ". There the equation gives (" << num(centre[0] * 255.0, 1) << ", "
+       << num(centre[1] * 255.0, 1) << ", " << num(centre[2] * 255.0, 1) << ") in 8-bit steps, ("
+       << worked.atCentre[0] << ", " << worked.atCentre[1] << ", " << worked.atCentre[2]
+       << ") rounded. The front point's " << channels[channel] << ", "
+       << num(sum[channel] * 255.0, 1) << ", is "
+       << num(std::fabs(sum[channel] - centre[channel]) * 255.0, 1)
+       << " steps from the centre's: that part of the gap is the sample's position. What is left, "
+       << "between the centre's colour and the colour drawn, is interpolation across the facet "
+       << "from its corners' colours.\n";
+  }
   worked.text = md.str();
   return worked;
 }
@@ -658,9 +722,12 @@ Page makePage() {
     md << page.worked.back().text << "\n";
   }
   md << "The drawn colour can differ from the prediction by a few steps, at most "
-     << num(predictionTolerance) << " (the suite checks it): OpenGL lights the sphere's "
-     << "vertices, whose normals on a 36-slice sphere are 10° apart, and interpolates the "
-     << "colours across each facet, while the prediction lights the exact front point.\n\n";
+     << num(predictionTolerance) << " (the suite checks it), for two reasons that the examples "
+     << "tell apart. The prediction lights the front point, and OpenGL samples the pixel at its "
+     << "centre, some way off it. And OpenGL lights the sphere's vertices, whose normals on a "
+     << "36-slice sphere are 10° apart, and interpolates the colours across each facet. In the "
+     << "browser, \"Expliquer un pixel\" shows both for any pixel: the equation at the exact "
+     << "point under the pixel's centre, and the corners' colours with their weights.\n\n";
 
   // 4. The diagram.
   md << "## 4. A diagram\n\n"

@@ -326,6 +326,17 @@ WindowPoint project(const std::array<double, 3>& point) {
   return w;
 }
 
+std::array<double, 3> unproject(double x, double y, double depth) {
+  GLdouble model[16], proj[16];
+  GLint viewport[4];
+  glGetDoublev(GL_MODELVIEW_MATRIX, model);
+  glGetDoublev(GL_PROJECTION_MATRIX, proj);
+  glGetIntegerv(GL_VIEWPORT, viewport);
+  std::array<double, 3> p{};
+  gluUnProject(x, y, depth, model, proj, viewport, &p[0], &p[1], &p[2]);
+  return p;
+}
+
 std::string captureStdout(const std::function<void()>& body) {
   std::fflush(stdout);
   std::FILE* sink = std::tmpfile();

@@ -74,6 +74,8 @@ struct WindowPoint {
 
 // Projects a point through the model-view matrix, projection and viewport currently in GL.
 WindowPoint project(const std::array<double, 3>& point);
+// And back: the point of window position (x, y) at window depth `depth`.
+std::array<double, 3> unproject(double x, double y, double depth);
 
 // Runs `body` with standard output sent to a file and returns what it printed.
 std::string captureStdout(const std::function<void()>& body);

@@ -158,7 +158,7 @@ var benzeneExplanation = (function() {
     while (digits < 4 && Number(fixed(margin, digits)) === 0) ++digits;
     var inside = term.spot > 0;
     return fixed(term.spotAngle, digits) + ' degres de l\'axe du spot, ' +
-        (inside ? 'dans' : 'hors du') + ' cone de ' + fixed(term.cutoff, 0) + ' degres, a ' +
+        (inside ? 'dans le' : 'hors du') + ' cone de ' + fixed(term.cutoff, 0) + ' degres, a ' +
         fixed(margin, digits) + ' degre' + (margin >= 2 ? 's' : '') + ' du bord : facteur du spot ' +
         fixed(term.spot, 0);
   }
@@ -177,6 +177,7 @@ var benzeneExplanation = (function() {
   function lightingRows(parent, lighting, id) {
     var a = lighting.materialAmbient[0], d = lighting.materialDiffuse[0];
     var rows = table(parent, ['Lumiere', 'Part (rouge vert bleu)']);
+    rows.parentNode.setAttribute('data-of', id);
     var scene = rows.insertRow();
     element('th', scene, 'ambiant de la scene').scope = 'row';
     colourCell(scene, lighting.scene, 4);

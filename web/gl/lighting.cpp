@@ -143,9 +143,9 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
     float unspotted[3];
     float share[3];
     for (int k = 0; k < 3; ++k) {
-      const float reflected =
-          materialAmbient[k] * light.ambient[k] + diffuse * materialDiffuse[k] * light.diffuse[k] +
-          specular * materialSpecular[k] * light.specular[k];
+      const float reflected = materialAmbient[k] * light.ambient[k] +
+                              diffuse * materialDiffuse[k] * light.diffuse[k] +
+                              specular * materialSpecular[k] * light.specular[k];
       unspotted[k] = attenuation * reflected;
       share[k] = attenuation * spot * reflected;
       c[k] += share[k];

@@ -26,7 +26,7 @@ struct LightTerm {
 constexpr int maxLights = 8;
 
 struct Lighting {
-  float scene[3];  // the material's emission and its ambient under the light model's
+  float scene[3];            // the material's emission and its ambient under the light model's
   float sceneAmbient[3];     // the light model's ambient
   float materialAmbient[3];  // the material's ambient and diffuse reflectance, which weigh
   float materialDiffuse[3];  // each light's ambient and diffuse colours

@@ -203,8 +203,8 @@ float twiceArea(const float* a, const float* b, const float* c) {
 // centre (cx, cy), the segment leaves: one that it enters or crosses, unless it ends inside
 // (section 3.4.1's diamond-exit rule). Its colour and depth are those of the point on the
 // segment nearest the centre, by equation 3.1: the ends' window weights there, and the depth.
-bool lineCovers(const PickedVertex& from, const PickedVertex& to, float cx, float cy,
-                float* window, float& depth) {
+bool lineCovers(const PickedVertex& from, const PickedVertex& to, float cx, float cy, float* window,
+                float& depth) {
   const float* a = from.out.window;
   const float* b = to.out.window;
   const float ax = a[0] - cx, ay = a[1] - cy;
@@ -531,7 +531,7 @@ void startPick(int x, int y, int subpixelBits) {
     subpixelBits = defaultSubpixelBits;
   }
   picked.shiftStep = std::ldexp(1.0f, -subpixelBits);
-  const float ways[shiftCount][2] = {{1, 0}, {1, 1}, {0, 1}, {-1, 1},
+  const float ways[shiftCount][2] = {{1, 0},  {1, 1},   {0, 1},  {-1, 1},
                                      {-1, 0}, {-1, -1}, {0, -1}, {1, -1}};
   for (int i = 0; i < shiftCount; ++i) {
     ShiftedSample& sample = picked.shifted[i];

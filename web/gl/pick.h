@@ -64,11 +64,11 @@ struct PickedPrimitive {
 // the centre lies that close to an edge, the GPU may sample the primitive on the other side. Each
 // moved centre gets the colour and the primitive that the frame leaves there.
 struct ShiftedSample {
-  float dx, dy;      // the move, in pixels
-  float depth;       // the depth buffer there, as the frame so far leaves it
-  float colour[4];   // the last primitive kept there, or the clear colour
-  bool covered;      // whether one was kept
-  PickedKind kind;   // and its kind and place, as a PickedPrimitive's
+  float dx, dy;     // the move, in pixels
+  float depth;      // the depth buffer there, as the frame so far leaves it
+  float colour[4];  // the last primitive kept there, or the clear colour
+  bool covered;     // whether one was kept
+  PickedKind kind;  // and its kind and place, as a PickedPrimitive's
   int place;
 };
 

@@ -1,0 +1,387 @@
+// "Expliquer un pixel"'s panel as a student reads it: every sentence that makes a claim against
+// the numbers it speaks of, for a table of pixels; the panel on a phone's, a tablet's and a
+// laptop's screen and in full screen, where it must sit beside the picture and fit; and the
+// keyboard's way through it.
+//
+// BENZENE_WEB_PAGE names the page.
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const nodeTest = require('node:test');
+const {before, after, describe} = nodeTest;
+const assert = require('node:assert/strict');
+const shared = require('./pictures.js');
+const {pageUrl, patience, engines, project, settle} = shared;
+const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
+
+// Colours are compared in 8-bit steps.
+const steps = 255;
+// The exact point and the drawn pixel agree where the exact colour rounds to the drawn one.
+const sameColour = 0.5;
+// The weights' colour and the drawn pixel agree within a step: a correct GPU rounds to 8 bits
+// what it interpolates in its own precision, to either side.
+const gpuRounding = 1;
+// A what-if accounts for a difference where it takes away at least half of it.
+const accountedShare = 0.5;
+// The corners weighted in clip space and carried back to the window land on the pixel's centre
+// to within what single precision leaves: the corners' window positions, from which the weights
+// are made, are single-precision numbers, a unit in the last place apart (1.5e-5 px at 128 to
+// 256 pixels, 3e-5 at 256 to 512); the weights themselves add some 1e-7 of a facet a few pixels
+// across. Two units in the last place at the window's size, then. Weights linear in the window
+// instead of perspective-correct land some 1e-4 of a facet, 5e-4 px or more, away.
+const onTheCentre = (size) => 2 * Math.pow(2, Math.floor(Math.log2(size)) - 23);
+
+const eye = [5, 10, 15];
+const sub = (a, b) => a.map((v, i) => v - b[i]);
+const add = (a, b) => a.map((v, i) => v + b[i]);
+const scale = (s, a) => a.map((v) => s * v);
+const unit = (a) => scale(1 / Math.hypot(...a), a);
+const carbon = (i) => [2 * Math.cos(i * Math.PI / 3), 2 * Math.sin(i * Math.PI / 3), 0];
+const hydrogen = (i) => [3.2 * Math.cos(i * Math.PI / 3), 3.2 * Math.sin(i * Math.PI / 3), 0];
+const sphereFront = (centre, r) => add(centre, scale(r, unit(sub(eye, centre))));
+const apart = (a, b, bInSteps) =>
+  Math.max(...[0, 1, 2].map((k) => Math.abs(a[k] * steps - (bInSteps ? b[k] : b[k] * steps))));
+const up45 = Array(45).fill('ArrowUp');
+
+// The pixels, at a ratio of 1 in the 300-pixel window: where the spot's cut-off runs between a
+// facet's corners (238, 132), where a corner's blue passes 1 after 45 turns up (169, 146), where
+// the centre lies within a sixteenth of a pixel of a facet's edge (198, 65) and (221, 120), and
+// others that no test names: each look's front points, the flat grey of the start, an edge in
+// wireframe, an axis, the background. `cause` is what the geometry makes of the gap between
+// the weights and the exact point, where it is the cut-off or the clamp: the corners' own spot
+// factors, or sums, disagree.
+const pixels = [
+  {what: 'carbon 0\'s documented pixel', keys: ['Enter'], at: [226, 136]},
+  {what: 'the spot\'s cut-off between the corners', keys: ['Enter'], at: [238, 132], cause: 'spot'},
+  {what: 'a corner clamped, 45 turns up', keys: ['Enter', ...up45], at: [169, 146], cause: 'clamp'},
+  {what: 'by a facet\'s edge, on a C-H bond', keys: ['Enter'], at: [198, 65]},
+  {what: 'by a facet\'s edge, at the cut-off', keys: ['Enter'], at: [221, 120], cause: 'spot'},
+  {what: 'carbon 2, outside the spot', keys: ['Enter'], world: sphereFront(carbon(2), 0.5)},
+  {what: 'a hydrogen in the start\'s grey', keys: [], world: sphereFront(hydrogen(3), 0.25)},
+  {what: 'hydrogen 0 under the coloured lights', keys: ['Enter'], world: sphereFront(hydrogen(0), 0.25)},
+  {what: 'an edge in wireframe', keys: [' ', 'Enter'], world: sphereFront(carbon(1), 0.5)},
+  {what: 'the x axis', keys: [], world: [0.5, 0, 0]},
+  {what: 'the background', keys: [], at: [2, 297]},
+];
+
+let browser, page;
+
+async function openPage(viewport, scale = 1) {
+  browser = await shared.launch(scale);
+  page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  await settle(page);
+}
+
+async function pressAll(keys) {
+  await page.evaluate(() => document.getElementById('canvas').focus());
+  for (const key of keys) await page.keyboard.press(key);
+  await settle(page);
+}
+
+async function explainOn() {
+  await page.evaluate(() => {
+    const button = document.getElementById('explain');
+    if (button.getAttribute('aria-pressed') !== 'true') button.click();
+  });
+}
+async function explainOff() {
+  await page.evaluate(() => {
+    const button = document.getElementById('explain');
+    if (button.getAttribute('aria-pressed') === 'true') button.click();
+  });
+}
+
+// The pixel's explanation, with the drawn colour and the panel's claims, once the panel shows
+// pixel (x, y) with its drawn colour read back. The pixel is chosen as a tap chooses it.
+async function explain(x, y) {
+  await explainOn();
+  await page.evaluate((px, py) => benzeneExplanation.tapped(px, py), x, y);
+  await page.waitForFunction((px, py) => {
+    const e = benzeneViewer.explanation;
+    return e && e.explanation.x === px && e.explanation.y === py && e.drawn !== null;
+  }, {timeout: patience}, x, y);
+  return page.evaluate(() => ({
+    ...benzeneViewer.explanation,
+    claims: [...document.querySelectorAll('#explanation [data-claim]')].map((c) => ({
+      claim: c.getAttribute('data-claim'), text: c.textContent,
+      of: c.closest('table') ? c.closest('table').getAttribute('data-of') : null})),
+    text: document.getElementById('explanation-body').textContent,
+    size: [document.getElementById('canvas').width, document.getElementById('canvas').height],
+  }));
+}
+
+const numbersIn = (text) => (text.match(/-?[0-9]+(\.[0-9]+)?/g) || []).map(Number);
+const decimals = (text) => (text.split('.')[1] || '').length;
+
+// Every claim of the panel against the explanation's numbers.
+function checkStory(story, p) {
+  const {explanation: e, drawn, claims} = story;
+  const said = (claim) => claims.filter((c) => c.claim === claim);
+  const kept = e.history.filter((h) => h.kept).pop() || null;
+  assert.equal(said('name').length, 1, 'what is there');
+  assert.ok(said('name')[0].text.includes(kept ? kept.name : 'le fond'), said('name')[0].text);
+  if (!kept) {
+    assert.ok(said('background').length >= 1, 'the background is named as such');
+    assert.ok(!/gardee/.test(story.text) || e.history.length > 0, 'nothing is kept');
+    return;
+  }
+  // Only the last one kept makes the pixel; the others kept are kept, then covered.
+  assert.equal((story.text.match(/c'est elle qui fait le pixel/g) || []).length, 1);
+  const keptEarlier = e.history.filter((h) => h.kept && h !== kept).length;
+  assert.equal((story.text.match(/puis recouverte/g) || []).length, keptEarlier);
+
+  // The weights, perspective-correct: the corners weighted in clip space, carried back to the
+  // window, are the pixel's centre.
+  if (kept.kind !== 'bitmap') {
+    const clip = [0, 1, 2, 3].map((k) => kept.corners.reduce((s, c, i) => s + kept.weights[i] * c.clip[k], 0));
+    const at = [(clip[0] / clip[3] + 1) / 2 * story.size[0], (clip[1] / clip[3] + 1) / 2 * story.size[1]];
+    // A line's weights are those of its point nearest the centre: the centre is off it only
+    // across it.
+    let toCentre = [e.x + 0.5 - at[0], e.y + 0.5 - at[1]];
+    if (kept.kind !== 'polygon') {
+      const ends = kept.corners.map((c) => c.window);
+      const d = unit([ends[1][0] - ends[0][0], ends[1][1] - ends[0][1], 0]);
+      const along = toCentre[0] * d[0] + toCentre[1] * d[1];
+      const inside = kept.weights.every((w) => w > 0);
+      toCentre = inside ? [along * d[0], along * d[1]] : [0, 0];
+    }
+    const off = Math.hypot(...toCentre);
+    assert.ok(off <= onTheCentre(Math.max(...story.size)),
+              'the weights carry the corners to ' + at + ', ' + off + ' px off');
+    // A quad's facet: the corner outside the fan's triangle has weight 0, and the panel says why.
+    if (kept.kind === 'polygon' && kept.corners.length > 3) {
+      const zeros = kept.weights.map((w, i) => (w === 0 ? i : -1)).filter((i) => i >= 0);
+      assert.equal(zeros.length, kept.corners.length - 3, 'one triangle of the fan holds the centre');
+      assert.equal(said('fan').length, 1);
+      const named = zeros.length === 1 ? 'le sommet ' + zeros[0] + ',' : 'les sommets ' + zeros.join(' et ') + ',';
+      assert.ok(said('fan')[0].text.includes(named), said('fan')[0].text);
+    }
+  }
+
+  // Each sum, before the clamp and after it, as the lighting it stands under has it.
+  const lightingOf = (of) => (of === 'exact' ? kept.exact.lighting
+                                             : kept.corners[Number(of.split('-')[1])].lighting);
+  for (const c of said('sum')) {
+    const shown = numbersIn(c.text), sum = lightingOf(c.of).sum;
+    shown.forEach((v, k) => assert.ok(Math.abs(v - sum[k]) <= 0.5e-4 + 1e-9,
+                                      c.of + ' sum ' + k + ': ' + v + ' against ' + sum[k]));
+  }
+  for (const c of said('clamped')) {
+    numbersIn(c.text).forEach((v, k) => assert.ok(Math.abs(v - Math.min(lightingOf(c.of).sum[k], 1)) <= 0.5e-4 + 1e-9));
+  }
+  assert.equal(said('sum').length, kept.corners.filter((c) => c.lit).length + (kept.exact && kept.exact.lit ? 1 : 0),
+               'a sum for each lit corner and the exact point');
+  // Each spot's angle, its margin to the cut-off and its factor.
+  const spotText = /^([0-9.]+) degres de l'axe du spot, (dans le|hors du) cone de ([0-9]+) degres, a ([0-9.]+) degres? du bord : facteur du spot ([0-9.]+)$/;
+  for (const c of said('spot')) {
+    const m = spotText.exec(c.text);
+    assert.ok(m, c.text);
+    const term = lightingOf(c.of).lights.find((l) => l.spotlight);
+    const half = 0.5 * Math.pow(10, -decimals(m[1])) + 1e-9;
+    assert.ok(Math.abs(Number(m[1]) - term.spotAngle) <= half, 'the angle ' + m[1]);
+    assert.ok(Math.abs(Number(m[4]) - Math.abs(term.cutoff - term.spotAngle)) <= half, 'the margin ' + m[4]);
+    assert.ok(Number(m[4]) > 0, 'the margin tells inside from outside: ' + c.text);
+    const inside = term.spotAngle <= term.cutoff;
+    assert.equal(m[2], inside ? 'dans le' : 'hors du', c.text);
+    assert.equal(Number(m[5]), inside ? 1 : 0, 'the factor of a spot of exponent 0: ' + c.text);
+  }
+
+  // From the corners to the pixel: a difference beyond the GPU's rounding is spoken of, and the
+  // moved centre that it is put down to gives the drawn colour.
+  const off = apart(kept.colour, drawn, true);
+  const spoken = said('snap').length + said('unexplained').length;
+  assert.equal(spoken, off > gpuRounding ? 1 : 0, 'weights ' + kept.colour + ', drawn ' + drawn);
+  if (said('snap').length) {
+    const named = numbersIn(said('snap')[0].text.split('donne')[1]).slice(0, 3);
+    assert.ok(e.whatIf.shifted.some((s) => apart(s.colour, named, true) <= 0.5 &&
+                                         apart(s.colour, drawn, true) <= gpuRounding),
+              'the moved centre named gives the drawn colour');
+  }
+  // The exact point: a difference only where there is one, and its cause the what-if that
+  // accounts for it.
+  if (!kept.exact) return;
+  const gap = apart(kept.exact.colour, drawn, true);
+  const causes = ['spot', 'clamp', 'interpolation'];
+  const whatIfs = {spot: e.whatIf.spotOfExact, clamp: e.whatIf.clampedAfter, interpolation: e.whatIf.litAtCentre};
+  const named = causes.filter((c) => said('cause-' + c).length);
+  if (gap <= sameColour) {
+    assert.equal(said('same').length, 1, 'the exact point gives the drawn colour');
+    assert.deepEqual(said('differs').concat(said('pixel'), named, said('cause-none')), [],
+                     'no sentence speaks of a difference');
+    return;
+  }
+  assert.equal(said('differs').length, 1, 'the exact point is ' + gap + ' steps from the pixel');
+  const model = apart(kept.exact.colour, kept.colour);
+  if (model <= sameColour) {
+    assert.equal(said('pixel').length, 1, 'the gap is the pixel\'s, not the weights\'');
+    return;
+  }
+  const accounts = (c) => whatIfs[c] && apart(whatIfs[c], kept.exact.colour) <= (1 - accountedShare) * model;
+  const first = causes.find(accounts);
+  assert.deepEqual(named, first ? [first] : [], 'the first what-if that accounts is named');
+  if (p.cause) assert.equal(first, p.cause, 'the cause that the geometry gives');
+}
+
+describe('the story, sentence by sentence, for a table of pixels', () => {
+  before(() => openPage({width: 900, height: 1400, deviceScaleFactor: 1}));
+  after(async () => { if (browser) await browser.close(); });
+  for (const p of pixels) {
+    test(p.what, async () => {
+      await pressAll(p.keys);
+      try {
+        const size = await page.evaluate(() => document.getElementById('canvas').width);
+        const [x, y] = (p.at || project(p.world, size)).map(Math.floor);
+        checkStory(await explain(x, y), p);
+      } finally {
+        await explainOff();
+        await pressAll(p.keys.map((k) => (k === 'ArrowUp' ? 'ArrowDown' : k)));
+      }
+    });
+  }
+
+  test('the explanation is made after its frame\'s task, never inside it', async () => {
+    // A microtask queued as the frame tells the panel of itself runs as the frame's task ends:
+    // an explanation made before it is made inside the frame.
+    await page.evaluate(() => {
+      const frameDrawn = benzeneExplanation.frameDrawn, explainPixel = Module.explain;
+      window.insideFrame = false;
+      window.explainedInsideFrame = 0;
+      window.explained = 0;
+      benzeneExplanation.frameDrawn = function() {
+        window.insideFrame = true;
+        queueMicrotask(() => { window.insideFrame = false; });
+        return frameDrawn.apply(this, arguments);
+      };
+      Module.explain = function() {
+        window.explained += 1;
+        if (window.insideFrame) window.explainedInsideFrame += 1;
+        return explainPixel.apply(this, arguments);
+      };
+    });
+    try {
+      await explain(150, 150);
+      await pressAll(['ArrowLeft', 'ArrowRight']);
+      await page.waitForFunction(() => window.explained >= 3, {timeout: patience});
+      assert.equal(await page.evaluate(() => window.explainedInsideFrame), 0);
+    } finally {
+      await explainOff();
+    }
+  });
+
+  test('on the control, each arrow moves the pixel its way', async () => {
+    await explain(150, 150);
+    try {
+      await page.evaluate(() => document.getElementById('explain').focus());
+      const moves = [['ArrowRight', 1, 0], ['ArrowUp', 0, 1], ['ArrowLeft', -1, 0], ['ArrowDown', 0, -1]];
+      let at = [150, 150];
+      for (const [key, dx, dy] of moves) {
+        await page.keyboard.press(key);
+        at = [at[0] + dx, at[1] + dy];
+        await page.waitForFunction((x, y) => {
+          const e = benzeneViewer.explanation;
+          return e && e.explanation.x === x && e.explanation.y === y;
+        }, {timeout: patience}, ...at);
+        assert.deepEqual(await page.evaluate(() => benzeneViewer.pixel), at, key);
+      }
+    } finally {
+      await explainOff();
+    }
+  });
+});
+
+// The screens: Chromium emulates each; the other engines have their window's, a laptop's.
+const laptop = {width: 1440, height: 900, deviceScaleFactor: 1};
+const screens = engines.can.devtools ? [
+  {name: 'a phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+  {name: 'a phone held sideways', viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
+                                             hasTouch: true, isLandscape: true}},
+  {name: 'a small phone', viewport: {width: 360, height: 640, deviceScaleFactor: 3, isMobile: true, hasTouch: true}},
+  {name: 'a tablet', viewport: {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true}},
+  {name: 'a laptop', viewport: laptop},
+  {name: 'a laptop, in full screen', viewport: laptop, fullScreen: true},
+] : [{name: 'a laptop', viewport: {width: laptop.width, height: laptop.height}}];
+
+// Half a CSS pixel: layout rounds boxes to a fraction of a pixel, which differs by engine.
+const layoutRounding = 0.5;
+
+for (const screen of screens) {
+  describe('the panel on ' + screen.name, () => {
+    before(() => openPage(screen.viewport, screen.viewport.deviceScaleFactor || 1));
+    after(async () => { if (browser) await browser.close(); });
+
+    test('after a tap, beside the picture, nothing past its edge, the pixel uncovered', async () => {
+      await pressAll(['Enter']);
+      await page.evaluate(() => document.getElementById('explain').click());
+      if (screen.fullScreen) {
+        await page.evaluate(() => document.getElementById('fullscreen').click());
+        await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
+        await settle(page);
+      }
+      // A tap as a finger or the mouse makes it, on carbon 0's front point.
+      const size = await page.evaluate(() => document.getElementById('canvas').width);
+      const [x, y] = project(sphereFront(carbon(0), 0.5), size).map(Math.floor);
+      const picks = await page.evaluate(() => benzeneViewer.picks);
+      const [cx, cy] = await page.evaluate((px, py) => {
+        const canvas = document.getElementById('canvas');
+        const box = canvas.getBoundingClientRect();
+        const ratio = canvas.width / box.width;
+        return [box.left + (px + 0.5) / ratio, box.top + (canvas.height - py - 0.5) / ratio];
+      }, x, y);
+      if (screen.viewport.hasTouch) await page.touchscreen.tap(cx, cy);
+      else await page.mouse.click(cx, cy);
+      await page.waitForFunction((n) => benzeneViewer.picks > n && benzeneViewer.explanation &&
+                                 benzeneViewer.explanation.drawn, {timeout: patience}, picks);
+      const layout = () => page.evaluate(() => {
+        const box = (e) => { const r = e.getBoundingClientRect();
+                             return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
+        const canvas = document.getElementById('canvas');
+        const c = box(canvas);
+        const pixel = benzeneViewer.pixel, ratio = canvas.width / (c.right - c.left);
+        const px = {left: c.left + pixel[0] / ratio, top: c.top + (canvas.height - pixel[1] - 1) / ratio};
+        px.right = px.left + 1 / ratio;
+        px.bottom = px.top + 1 / ratio;
+        const marker = document.getElementById('marker');
+        const m = box(marker), border = parseFloat(getComputedStyle(marker).borderLeftWidth);
+        const panel = document.getElementById('explanation');
+        const inside = [...panel.querySelectorAll('*')].filter((e) => e.getClientRects().length > 0)
+            .map((e) => ({what: e.tagName + ' ' + e.textContent.slice(0, 40), ...box(e)}));
+        return {canvas: c, pixel: px, clearHole: getComputedStyle(marker).backgroundColor === 'rgba(0, 0, 0, 0)', hole: {left: m.left + border, top: m.top + border,
+                                             right: m.right - border, bottom: m.bottom - border},
+                panel: box(panel), first: box(document.getElementById('explanation-title')),
+                inside, width: document.documentElement.clientWidth, height: innerHeight,
+                scrollWidth: document.documentElement.scrollWidth};
+      });
+      const l = await layout();
+      const within = (a, b) => a.left >= b.left - layoutRounding && a.right <= b.right + layoutRounding &&
+                               a.top >= b.top - layoutRounding && a.bottom <= b.bottom + layoutRounding;
+      const screenBox = {left: 0, top: 0, right: l.width, bottom: l.height};
+      assert.ok(within(l.first, screenBox), 'the panel\'s first line in view: ' + JSON.stringify(l.first));
+      assert.ok(within(l.canvas, screenBox), 'the picture in view: ' + JSON.stringify(l.canvas));
+      assert.ok(within(l.pixel, l.hole) && l.clearHole, 'the marker leaves the pixel uncovered');
+      const overlaps = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+      assert.ok(!overlaps(l.pixel, l.panel), 'the panel covers the pixel');
+      // Every disclosure opened: each cell inside the panel, the panel inside the page.
+      await page.evaluate(() => document.querySelectorAll('#explanation details').forEach((d) => { d.open = true; }));
+      const opened = await layout();
+      assert.ok(opened.panel.left >= -layoutRounding && opened.panel.right <= opened.width + layoutRounding,
+                'the panel inside the page: ' + JSON.stringify(opened.panel));
+      assert.ok(opened.scrollWidth <= opened.width, 'the page scrolls sideways');
+      for (const e of opened.inside) {
+        assert.ok(e.left >= opened.panel.left - layoutRounding && e.right <= opened.panel.right + layoutRounding,
+                  e.what + ' stands outside the panel: ' + JSON.stringify(e) + ' in ' + JSON.stringify(opened.panel));
+      }
+    });
+
+    test('no violation that axe-core finds with the panel open', async () => {
+      const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
+      await page.evaluate(axe);
+      const violations = await page.evaluate(async () =>
+        (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
+      assert.deepEqual(violations, []);
+    });
+  });
+}

@@ -3,9 +3,12 @@
 // same looks one key at a time, the canvas read after each; and at ratio 1, the explanation of
 // a grid of pixels in each look, as its JSON text. For a change that must not change what the
 // page shows (a new layout of the code): it says how many pictures and explanations were
-// compared and which differ, and fails if one does.
+// compared and which differ, and fails if one does. With --old-fields, for a change that adds to
+// the explanation or writes its numbers with more digits: the new explanation is compared on the
+// old one's fields alone, each number as the old one wrote it, to six significant digits.
 //
-//   node scripts/compare-pages.js OLD_PAGE NEW_PAGE     (NODE_PATH names puppeteer-core's folder)
+//   node scripts/compare-pages.js [--old-fields] OLD_PAGE NEW_PAGE
+//                                                     (NODE_PATH names puppeteer-core's folder)
 'use strict';
 
 const path = require('node:path');
@@ -51,8 +54,26 @@ async function pictures(file, scale) {
   }
 }
 
+// `after` cut down to the fields of `before`, each number `before`'s where `before` is it
+// written to six significant digits: within half a unit of the sixth digit (the nine-digit
+// number rounded again can land on the other side of a tie).
+function asBefore(after, before) {
+  if (typeof after === 'number' && typeof before === 'number') {
+    const unit = before === 0 ? 1e-6 : Math.pow(10, Math.floor(Math.log10(Math.abs(before))) - 5);
+    return Math.abs(after - before) <= 0.5 * unit * (1 + 1e-6) ? before : after;
+  }
+  if (Array.isArray(before) && Array.isArray(after)) return after.map((a, i) => asBefore(a, before[i]));
+  if (before && after && typeof before === 'object' && typeof after === 'object') {
+    const cut = {};
+    for (const key of Object.keys(before)) cut[key] = asBefore(after[key], before[key]);
+    return cut;
+  }
+  return after;
+}
+
 (async () => {
-  const [oldPage, newPage] = process.argv.slice(2);
+  const oldFields = process.argv[2] === '--old-fields';
+  const [oldPage, newPage] = process.argv.slice(oldFields ? 3 : 2);
   let compared = 0, differ = 0, explainedCompared = 0, explainedDiffer = 0;
   for (const scale of [1, 3]) {
     const [before, after] = [await pictures(oldPage, scale), await pictures(newPage, scale)];
@@ -60,7 +81,10 @@ async function pictures(file, scale) {
     before.explained.forEach((texts, i) => texts.forEach((text, k) => {
       ++explainedCompared;
       // No explanation at all is no comparison.
-      if (text !== after.explained[i][k] || text === 'null') {
+      const newText = oldFields ? JSON.stringify(asBefore(JSON.parse(after.explained[i][k]),
+                                                          JSON.parse(text)))
+                                : after.explained[i][k];
+      if (text !== newText || text === 'null') {
         ++explainedDiffer;
         console.log('explanation ' + k + ' differs after ' + JSON.stringify(keys.slice(0, i)));
       }

@@ -110,6 +110,7 @@ async function explain(x, y) {
       claim: c.getAttribute('data-claim'), text: c.textContent,
       of: c.closest('table') ? c.closest('table').getAttribute('data-of') : null})),
     text: document.getElementById('explanation-body').textContent,
+    history: [...document.querySelectorAll('#explanation ol.history li')].map((li) => li.textContent),
     size: [document.getElementById('canvas').width, document.getElementById('canvas').height],
   }));
 }
@@ -129,6 +130,15 @@ function checkStory(story, p) {
     assert.ok(!/gardee/.test(story.text) || e.history.length > 0, 'nothing is kept');
     return;
   }
+  // Each primitive's verdict, in the order drawn: culled, not nearer, or kept.
+  assert.equal(story.history.length, e.history.length, 'a line for each primitive');
+  e.history.forEach((h, i) => {
+    const line = story.history[i];
+    assert.ok(line.startsWith(h.name + ', '), line);
+    assert.ok(line.includes(h.depth.toFixed(6)), line + ': the depth ' + h.depth);
+    const verdict = h.culled ? 'eliminee' : h.kept ? 'gardee' : 'rejetee';
+    assert.ok(line.includes(' : ' + verdict), line + ': ' + verdict);
+  });
   // Only the last one kept makes the pixel; the others kept are kept, then covered.
   assert.equal((story.text.match(/c'est elle qui fait le pixel/g) || []).length, 1);
   const keptEarlier = e.history.filter((h) => h.kept && h !== kept).length;

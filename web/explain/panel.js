@@ -239,7 +239,7 @@ var benzeneExplanation = (function() {
   function whatIsThere(e, kept) {
     heading('1. Ce qui est la');
     paragraph('Le pixel (' + e.x + ', ' + e.y + '), compte depuis le coin inferieur gauche de ' +
-              'l\'image, montre ' + (kept ? kept.name : 'le fond') + '.', null, 'name');
+              'l\'image : ' + (kept ? kept.name : 'le fond') + '.', null, 'name');
   }
   function whoCovered(e, kept) {
     heading('2. Qui l\'a couvert, dans l\'ordre du dessin');
@@ -259,7 +259,8 @@ var benzeneExplanation = (function() {
   }
   function facetAndWeights(kept) {
     var facet = kept.kind === 'polygon';
-    heading('3. ' + (facet ? 'La facette et ses poids' : 'La ligne et ses poids'));
+    heading('3. ' + (facet ? 'La facette et ses poids'
+                           : kept.kind === 'edge' ? 'L\'arete et ses poids' : 'Le segment et ses poids'));
     var rows = table(body, ['Sommet', 'Poids', 'Couleur']);
     kept.corners.forEach(function(c, i) {
       var row = rows.insertRow();
@@ -332,12 +333,13 @@ var benzeneExplanation = (function() {
     });
     var step = '1/' + Math.round(1 / w.shiftStep);
     if (best) {
-      paragraph('L\'ecart de ' + fixed(off, 1) + ' pas vient du bord : le centre du pixel est a moins ' +
-                'd\'un pas de la grille du GPU (' + step + ' de pixel) du bord de la ' +
-                kinds[kept.kind] + '. Le GPU cale chaque sommet sur sa grille, ce qui deplace le bord : ' +
-                'le centre deplace de (' + fixed(best.sample.dx, 4) + ', ' +
-                fixed(best.sample.dy, 4) + ') pixel tombe dans ' + best.sample.name + ' et donne (' +
-                eightBit(best.sample.colour).join(', ') + '), la couleur dessinee.', null, 'snap');
+      paragraph('L\'ecart de ' + fixed(off, 1) + ' pas vient du calage des sommets : le GPU cale ' +
+                'chaque sommet sur sa grille de ' + step + ' de pixel, ce qui deplace les bords ' +
+                'd\'autant. Le centre deplace de (' + fixed(best.sample.dx, 4) + ', ' +
+                fixed(best.sample.dy, 4) + ') pixel, sur ' + best.sample.name + ', donne (' +
+                eightBit(best.sample.colour).join(', ') + '), la couleur dessinee : le centre du ' +
+                'pixel est assez pres d\'un bord pour que le calage change ce qu\'il echantillonne.',
+                null, 'snap');
     } else {
       paragraph('L\'ecart de ' + fixed(off, 1) + ' pas reste inexplique : ni l\'arrondi du GPU, ni le ' +
                 'centre deplace d\'un pas de sa grille (' + step + ' de pixel) ne le donnent.', null,
@@ -347,14 +349,18 @@ var benzeneExplanation = (function() {
   // The what-ifs that may account for the gap between the weights and the exact point, in the
   // order they are tried: the most particular first.
   var causes = [
-    {name: 'spot', of: 'spotOfExact', text: function(x) {
-      return 'Le bord du cone du spot passe entre les sommets : les uns sont dans le cone, les autres ' +
-             'hors, et l\'interpolation etale sur toute la facette ce que le point exact a ou n\'a pas. ' +
+    {name: 'spot', of: 'spotOfExact', text: function(x, kept) {
+      return (spotSplit(kept) ? 'Le bord du cone du spot passe entre les sommets : les uns sont ' +
+                                'dans le cone, les autres hors, et l\'interpolation etale sur la ' +
+                                'facette ce que le point exact a ou n\'a pas. '
+                              : 'Le bord du cone du spot passe entre les sommets et le point ' +
+                                'exact : le facteur du spot des uns n\'est pas celui de l\'autre. ') +
              'Les sommets eclaires avec le facteur du spot du point exact donneraient (' + x + ').';
     }},
     {name: 'clamp', of: 'clampedAfter', text: function(x) {
-      return 'Un sommet depasse 1 dans un canal, et OpenGL plafonne chaque sommet avant d\'interpoler. ' +
-             'Les sommes interpolees d\'abord, plafonnees ensuite, donneraient (' + x + ').';
+      return 'OpenGL plafonne a 1 chaque sommet avant d\'interpoler, et la somme d\'un sommet au ' +
+             'moins y depasse 1. Les sommes interpolees d\'abord, plafonnees ensuite, donneraient (' +
+             x + ').';
     }},
     {name: 'interpolation', of: 'litAtCentre', text: function(x) {
       return 'OpenGL eclaire les sommets et interpole leurs couleurs ; l\'equation, elle, ne varie pas ' +
@@ -362,6 +368,14 @@ var benzeneExplanation = (function() {
              'ponderee, la facette donnerait (' + x + ').';
     }},
   ];
+  // Whether a spot's factor differs between the corners.
+  function spotSplit(kept) {
+    var factors = kept.corners.map(function(c) {
+      var term = c.lit ? c.lighting.lights.filter(function(l) { return l.spotlight; })[0] : null;
+      return term ? term.spot : null;
+    });
+    return factors.some(function(f) { return f !== factors[0]; });
+  }
   function exactPoint(e, kept, drawn) {
     var x = kept.exact;
     heading('6. Le point exact');
@@ -383,8 +397,10 @@ var benzeneExplanation = (function() {
               'dessinee.', null, 'differs', steps);
     var model = apart(x.colour, kept.colour);
     if (model <= sameColour) {
-      paragraph('Les poids, eux, donnent deja la couleur du point exact : l\'ecart est celui du pixel, ' +
-                'dit plus haut.', null, 'pixel');
+      paragraph('Les poids, eux, donnent deja la couleur du point exact : l\'ecart est ' +
+                (apart(kept.colour, drawn, true) > gpuRounding ? 'celui du pixel, dit plus haut.'
+                                                               : 'l\'arrondi du GPU, d\'un pas au plus.'),
+                null, 'pixel');
       return;
     }
     var found = null;
@@ -395,7 +411,7 @@ var benzeneExplanation = (function() {
     });
     if (found) {
       paragraph('Entre les poids et le point exact, ' + fixed(model, 1) + ' pas. ' +
-                found.cause.text(eightBit(found.made).join(', ')), null, 'cause-' + found.cause.name);
+                found.cause.text(eightBit(found.made).join(', '), kept), null, 'cause-' + found.cause.name);
     } else {
       paragraph('Entre les poids et le point exact, ' + fixed(model, 1) + ' pas, qu\'aucune de ces ' +
                 'raisons n\'explique seule : le bord du spot, le plafond avant l\'interpolation, ' +

@@ -233,6 +233,16 @@ function checkStory(story, p) {
   const accounts = (c) => whatIfs[c] && apart(whatIfs[c], kept.exact.colour) <= (1 - accountedShare) * model;
   const first = causes.find(accounts);
   assert.deepEqual(named, first ? [first] : [], 'the first what-if that accounts is named');
+  // What the cause's sentence says of the corners.
+  if (first === 'clamp') {
+    assert.ok(kept.corners.some((c) => c.lit && c.lighting.sum.some((v) => v > 1)), 'a corner past 1');
+  }
+  if (first === 'spot') {
+    const factors = kept.corners.map((c) => c.lighting.lights.find((l) => l.spotlight).spot);
+    const split = factors.some((f) => f !== factors[0]);
+    assert.equal(said('cause-spot')[0].text.includes('passe entre les sommets :'), split,
+                 'the corners\' spot factors ' + factors);
+  }
   if (p.cause) assert.equal(first, p.cause, 'the cause that the geometry gives');
 }
 
@@ -274,8 +284,12 @@ describe('the story, sentence by sentence, for a table of pixels', () => {
     });
     try {
       await explain(150, 150);
-      await pressAll(['ArrowLeft', 'ArrowRight']);
-      await page.waitForFunction(() => window.explained >= 3, {timeout: patience});
+      // One key at a time: two keys pressed together may make one frame, and one explanation.
+      for (const key of ['ArrowLeft', 'ArrowRight']) {
+        const before = await page.evaluate(() => window.explained);
+        await pressAll([key]);
+        await page.waitForFunction((n) => window.explained > n, {timeout: patience}, before);
+      }
       assert.equal(await page.evaluate(() => window.explainedInsideFrame), 0);
     } finally {
       await explainOff();

@@ -160,8 +160,10 @@ for (const screen of screens.filter((s) => !only || only.includes(s.id))) {
                              return {left: r.left, top: r.top, right: r.right, bottom: r.bottom}; };
         return {canvas: box(document.getElementById('canvas')),
                 table: box(document.getElementById('keys')),
-                controls: [...document.querySelectorAll('#viewer button:not([hidden])')].map(
-                    (b) => ({name: b.textContent, ...box(b)})),
+                // Those shown: the explanation's own waits, hidden, in the viewer.
+                controls: [...document.querySelectorAll('#viewer button')]
+                    .filter((b) => b.getClientRects().length > 0)
+                    .map((b) => ({name: b.textContent, ...box(b)})),
                 width: innerWidth, height: innerHeight,
                 scrollWidth: document.documentElement.scrollWidth};
       });

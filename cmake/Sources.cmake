@@ -12,7 +12,7 @@ set(benzene_scene_sources
   src/scene/frame.cpp
 )
 # The browser's OpenGL subset: its state and entry points, lighting, clipping, the lit batches
-# and the meshes, the render modes, and the pick.
+# and the meshes, the render modes, the pick, and its state as a snapshot.
 set(web_subset_sources
   web/gl/fixed_function.cpp
   web/gl/matrix.cpp
@@ -23,20 +23,24 @@ set(web_subset_sources
   web/gl/mesh.cpp
   web/gl/mode.cpp
   web/gl/pick.cpp
+  web/gl/state.cpp
 )
-# GLU's and GLUT's shapes on the subset, and the explanation of a pixel.
+# GLU's and GLUT's shapes on the subset, the explanation of a pixel, and the frame step by step.
 set(web_toolkit_sources
   web/glu/glu.cpp
   web/glut/shapes.cpp
   web/explain/explain.cpp
+  web/steps/calls.cpp
+  web/steps/steps.cpp
 )
 # What only the page builds: the entry point, the renderer on WebGL 2, GLUT's window in the
-# browser, and the page's way to the explanation.
+# browser, and the page's ways to the explanation and to the steps.
 set(web_page_sources
   src/app/main.cpp
   web/webgl/sink.cpp
   web/glut/browser.cpp
   web/explain/page.cpp
+  web/steps/page.cpp
 )
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)

@@ -39,7 +39,8 @@ em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WE
   --js-library "$top/web/webgl/renderer.js" --js-library "$top/web/glut/browser.js" \
   "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/benzene.wasm" \
-  "$build/benzene.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" "$build/benzene.js"
+  "$build/benzene.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" \
+  "$top/web/steps/steps.js" "$build/benzene.js"
 
 # What the browser tests drive the engines with: puppeteer-core (Chromium, Firefox) and
 # selenium-webdriver (WebKitGTK), as the lock file pins them.

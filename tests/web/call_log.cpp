@@ -6,6 +6,16 @@
 //
 // A line is written as web_capture --calls writes one: enumerants and bit fields in hex, numbers
 // to nine significant digits, arrays in braces, pointers as p.
+//
+// Two more things it can do for the frame stepped through call by call, each frame counting the
+// program's calls from its glClearColor, from 0:
+//   BENZENE_CALL_STOP=N   nothing is drawn after call N: the calls that draw (the clear, vertices,
+//                         bitmaps, spheres, cylinders, characters) are dropped, the others made,
+//                         so that the window shows what the calls up to N drew;
+//   BENZENE_STATE_LOG=F   after each of the program's calls, OpenGL's own state as glGet and
+//                         glIsEnabled give it, one line a call, written as the next call begins
+//                         (writeState says what), "-" for a call between glBegin and glEnd,
+//                         where OpenGL answers no glGet, and "frame" as a frame begins.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -20,13 +30,35 @@ namespace {
 // How deep the calls are inside a GLU or GLUT call: only those at 0 are the program's.
 thread_local int depth = 0;
 
+std::FILE* openLog(const char* variable) {
+  const char* path = std::getenv(variable);
+  return path != nullptr ? std::fopen(path, "w") : nullptr;
+}
 std::FILE* logFile() {
-  static std::FILE* file = [] {
-    const char* path = std::getenv("BENZENE_CALL_LOG");
-    return path != nullptr ? std::fopen(path, "w") : nullptr;
-  }();
+  static std::FILE* file = openLog("BENZENE_CALL_LOG");
   return file;
 }
+std::FILE* stateFile() {
+  static std::FILE* file = openLog("BENZENE_STATE_LOG");
+  return file;
+}
+
+// The program's calls in the frame so far, -1 before its first frame; and the last call that
+// draws, -1 for all of them.
+int frameCalls = -1;
+long stopAfter() {
+  static const long stop = [] {
+    const char* n = std::getenv("BENZENE_CALL_STOP");
+    return n != nullptr ? std::strtol(n, nullptr, 10) : -1L;
+  }();
+  return stop;
+}
+bool insideBeginEnd = false;
+
+// Whether the call being made may draw.
+bool drawing() { return stopAfter() < 0 || frameCalls <= stopAfter(); }
+
+void writeState();
 
 // The next definition of `name` after this library's: the real one.
 template <typename Function>
@@ -42,7 +74,20 @@ Function next(const char* name) {
 // One line of the log, written as it is destroyed, where the call is the program's own.
 class Line {
  public:
-  explicit Line(const char* name) : text_(name) { text_ += '('; }
+  explicit Line(const char* name) : text_(name) {
+    text_ += '(';
+    if (depth == 0) {
+      // The state after the program's last call is the state as this one begins.
+      if (stateFile() != nullptr && frameCalls >= 0) {
+        writeState();
+      }
+      const bool frameBegins = text_ == "glClearColor(";
+      if (frameBegins && stateFile() != nullptr) {
+        std::fprintf(stateFile(), "frame\n");
+      }
+      frameCalls = frameBegins ? 0 : frameCalls < 0 ? -1 : frameCalls + 1;
+    }
+  }
   Line(const Line&) = delete;
   Line& operator=(const Line&) = delete;
   ~Line() {
@@ -106,6 +151,57 @@ int lightValues(GLenum pname) {
   }
 }
 
+// The next definition of `name` after this library's, as a pointer of the function's own type.
+#define NEXT(name) next<decltype(&name)>(#name)
+
+// The state after a call, as OpenGL has it: its number in the frame, then "-" between glBegin
+// and glEnd; else the matrix
+// mode, the model-view stack's depth and its top (16 numbers, column-major), GL_LIGHTING and
+// GL_LIGHT0 to GL_LIGHT7 (0 or 1), the polygon modes of front and back faces, the current colour
+// (4), whether the raster position is valid, and the raster position (4).
+void writeState() {
+  std::FILE* out = stateFile();
+  std::fprintf(out, "%d ", frameCalls);
+  if (insideBeginEnd) {
+    std::fprintf(out, "-\n");
+    return;
+  }
+  static const auto getFloats = NEXT(glGetFloatv);
+  static const auto isEnabled = NEXT(glIsEnabled);
+  static const auto getIntegers = NEXT(glGetIntegerv);
+  static const auto getBooleans = NEXT(glGetBooleanv);
+  constexpr int lights = 8;
+  GLint matrixMode = 0, stackDepth = 0, polygonModes[2] = {0, 0};
+  GLfloat modelview[16], colour[4], raster[4];
+  GLboolean rasterValid = GL_FALSE;
+  getIntegers(GL_MATRIX_MODE, &matrixMode);
+  getIntegers(GL_MODELVIEW_STACK_DEPTH, &stackDepth);
+  getFloats(GL_MODELVIEW_MATRIX, modelview);
+  getIntegers(GL_POLYGON_MODE, polygonModes);
+  getFloats(GL_CURRENT_COLOR, colour);
+  getBooleans(GL_CURRENT_RASTER_POSITION_VALID, &rasterValid);
+  getFloats(GL_CURRENT_RASTER_POSITION, raster);
+  std::fprintf(out, "0x%04x %d", static_cast<unsigned>(matrixMode), stackDepth);
+  for (const GLfloat v : modelview) {
+    std::fprintf(out, " %.9g", static_cast<double>(v));
+  }
+  std::fprintf(out, " %d", isEnabled(GL_LIGHTING) != GL_FALSE ? 1 : 0);
+  for (int i = 0; i < lights; ++i) {
+    std::fprintf(out, " %d", isEnabled(GL_LIGHT0 + i) != GL_FALSE ? 1 : 0);
+  }
+  std::fprintf(out, " 0x%04x 0x%04x", static_cast<unsigned>(polygonModes[0]),
+               static_cast<unsigned>(polygonModes[1]));
+  for (const GLfloat v : colour) {
+    std::fprintf(out, " %.9g", static_cast<double>(v));
+  }
+  std::fprintf(out, " %d", rasterValid != GL_FALSE ? 1 : 0);
+  for (const GLfloat v : raster) {
+    std::fprintf(out, " %.9g", static_cast<double>(v));
+  }
+  std::fprintf(out, "\n");
+  std::fflush(out);
+}
+
 }  // namespace
 
 // Each entry point: its line, then the real call, at one more depth for GLU's and GLUT's.
@@ -117,6 +213,7 @@ void glBegin(GLenum mode) {
   REAL(glBegin, void (*)(GLenum));
   Line("glBegin").hex(mode);
   real(mode);
+  insideBeginEnd = true;
 }
 void glBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
               GLfloat ymove, const GLubyte* bitmap) {
@@ -129,12 +226,16 @@ void glBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLflo
       .number(xmove)
       .number(ymove)
       .pointer();
-  real(width, height, xorig, yorig, xmove, ymove, bitmap);
+  if (drawing()) {
+    real(width, height, xorig, yorig, xmove, ymove, bitmap);
+  }
 }
 void glClear(GLbitfield mask) {
   REAL(glClear, void (*)(GLbitfield));
   Line("glClear").hex(mask);
-  real(mask);
+  if (drawing()) {
+    real(mask);
+  }
 }
 void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   REAL(glClearColor, void (*)(GLfloat, GLfloat, GLfloat, GLfloat));
@@ -165,6 +266,7 @@ void glEnd() {
   REAL(glEnd, void (*)());
   Line("glEnd");
   real();
+  insideBeginEnd = false;
 }
 void glFlush() {
   REAL(glFlush, void (*)());
@@ -264,7 +366,9 @@ void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
 void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   REAL(glVertex3f, void (*)(GLfloat, GLfloat, GLfloat));
   Line("glVertex3f").number(x).number(y).number(z);
-  real(x, y, z);
+  if (drawing()) {
+    real(x, y, z);
+  }
 }
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   REAL(glViewport, void (*)(GLint, GLint, GLsizei, GLsizei));
@@ -318,7 +422,9 @@ void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height,
       .number(slices)
       .number(stacks);
   const Inside inside;
-  real(quad, base, top, height, slices, stacks);
+  if (drawing()) {
+    real(quad, base, top, height, slices, stacks);
+  }
 }
 void gluDeleteQuadric(GLUquadric* quad) {
   REAL(gluDeleteQuadric, void (*)(GLUquadric*));
@@ -343,13 +449,17 @@ void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
   REAL(glutSolidSphere, void (*)(GLdouble, GLint, GLint));
   Line("glutSolidSphere").number(radius).number(slices).number(stacks);
   const Inside inside;
-  real(radius, slices, stacks);
+  if (drawing()) {
+    real(radius, slices, stacks);
+  }
 }
 void glutBitmapCharacter(void* font, int character) {
   REAL(glutBitmapCharacter, void (*)(void*, int));
   Line("glutBitmapCharacter").pointer().number(character);
   const Inside inside;
-  real(font, character);
+  if (drawing()) {
+    real(font, character);
+  }
 }
 
 }  // extern "C"

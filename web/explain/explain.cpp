@@ -14,8 +14,9 @@ const char* const axisNames[] = {"x", "y", "z"};
 constexpr int axisCount = 3;
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
 
-// The name of the model's part drawn `place`-th, as the model describes its parts.
-std::string meshName(int place) {
+}  // namespace
+
+std::string partName(int place) {
   ModelPart part{};
   if (!modelPart(place, part)) {
     return "une forme";
@@ -40,6 +41,8 @@ std::string meshName(int place) {
   }
   return "une forme";
 }
+
+namespace {
 
 // ---- JSON --------------------------------------------------------------------------------
 
@@ -301,7 +304,7 @@ std::string shapeName(const ffgl::PickedPrimitive& primitive) {
       return place >= 0 && place < axisCount ? std::string("etiquette ") + axisNames[place]
                                              : "un bitmap";
     default:
-      return place >= 0 ? meshName(place) : "un polygone";
+      return place >= 0 ? partName(place) : "un polygone";
   }
 }
 

@@ -362,6 +362,20 @@ mergeInto(LibraryManager.library, {
       return JSON.parse(UTF8ToString(_benzeneWebLightAt(point[0], point[1], point[2], normal[0],
                                                          normal[1], normal[2])));
     };
+    // "Pas a pas": the last frame's calls with the state after each, and the canvas as the
+    // calls up to one of them leave it (the last call's, to show the whole frame again).
+    Module['steps'] = function() {
+      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
+      var text = null;
+      callUserCallback(function() { text = UTF8ToString(_benzeneWebSteps()); });
+      return text ? JSON.parse(text) : null;
+    };
+    Module['stepTo'] = function(last) {
+      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return false;
+      var drawn = 0;
+      callUserCallback(function() { drawn = _benzeneWebStepTo(last); });
+      return drawn !== 0;
+    };
     Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
     // The same frame again, for a pixel newly watched: the last one's buffer is gone.
     Module['redraw'] = function() { if (!benzeneWeb.ended) _benzeneWebRequestFrame(); };

@@ -57,6 +57,7 @@
 #include "gl/pick.h"
 #include "gl/sink.h"
 #include "scene/frame.h"
+#include "steps/calls.h"
 
 namespace {
 
@@ -269,50 +270,10 @@ void writeHistory(const ffgl::PickedPixel& pixel) {
 
 // ---- The frame's calls -------------------------------------------------------------------------
 
-void appendNumber(std::string& text, double value) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%.9g", value);
-  text += number;
-}
-
 std::vector<std::string> callLines;
 
 void recordCall(const ffgl::Call& call) {
-  std::string text(2 * static_cast<std::size_t>(call.depth), ' ');
-  text += call.name;
-  text += '(';
-  for (int i = 0; i < call.count; ++i) {
-    const ffgl::CallArgument& a = call.arguments[i];
-    text += i > 0 ? ", " : "";
-    char hex[16];
-    switch (a.kind) {
-      case ffgl::ArgumentKind::enumerant:
-      case ffgl::ArgumentKind::bitfield:
-        std::snprintf(hex, sizeof hex, "0x%04x", static_cast<unsigned>(a.value));
-        text += hex;
-        break;
-      case ffgl::ArgumentKind::integer:
-      case ffgl::ArgumentKind::real:
-        appendNumber(text, a.value);
-        break;
-      case ffgl::ArgumentKind::floats:
-      case ffgl::ArgumentKind::doubles:
-        text += '{';
-        for (int k = 0; k < a.count; ++k) {
-          text += k > 0 ? ", " : "";
-          appendNumber(text, a.kind == ffgl::ArgumentKind::floats
-                                 ? static_cast<const float*>(a.values)[k]
-                                 : static_cast<const double*>(a.values)[k]);
-        }
-        text += '}';
-        break;
-      case ffgl::ArgumentKind::pointer:
-        text += 'p';
-        break;
-    }
-  }
-  text += ')';
-  callLines.push_back(text);
+  callLines.push_back(std::string(2 * static_cast<std::size_t>(call.depth), ' ') + callLine(call));
 }
 
 void drawIfPosted() {

@@ -163,6 +163,7 @@ var Module = (function() {
     onFrame: function() {
       benzeneViewer.frames += 1;
       benzeneExplanation.frameDrawn();
+      benzeneSteps.frameDrawn();
     },
     onPixel: function(frame, at, rgba) { benzeneExplanation.pixelRead(frame, at, rgba); },
     onTap: function(x, y) { benzeneExplanation.tapped(x, y); },

@@ -1,0 +1,303 @@
+// "Pas a pas" against the Linux program on Mesa, watched from outside by a library put before
+// libGL, libGLU and libglut (tests/web/call_log.cpp, through tests/web/linux_steps.cpp): the
+// page's list of a frame's calls is the program's, call for call, for each view; the picture at
+// a step is Mesa's picture of the calls up to it; the state after each call is Mesa's glGet and
+// glIsEnabled at the same point. And the list as a student reaches it: a finger, the keyboard,
+// the slider, a key that turns the model while stepping.
+//
+// BENZENE_WEB_PAGE names the page, BENZENE_WEB_PICTURES the folder of the Linux program's logs
+// and pictures.
+'use strict';
+
+const fs = require('node:fs');
+const path = require('node:path');
+const nodeTest = require('node:test');
+const {before, after, describe} = nodeTest;
+const assert = require('node:assert/strict');
+const shared = require('./pictures.js');
+const {pageUrl, patience, engines, settle, linuxPicture, assertSamePicture, assertIdentical,
+       canvasPicture} = shared;
+const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
+
+const pictures = process.env.BENZENE_WEB_PICTURES;
+const linesOf = (file) => fs.readFileSync(path.join(pictures, file), 'utf8').split('\n').filter(
+    (line) => line !== '');
+
+// The views, with the page's keys that bring each from the start, as linux_steps.cpp makes them
+// with the same keys.
+const views = {start: [], wireframe: [' '], coloured: ['Enter'], alternating: ['o'],
+               turned: ['ArrowUp', 'ArrowLeft', 'PageUp']};
+const back = {' ': ' ', Enter: 'Enter', o: 'o', ArrowUp: 'ArrowDown', ArrowLeft: 'ArrowRight',
+              PageUp: 'PageDown'};
+
+// Mesa's state after a call, as call_log.cpp writes it: the call's number, then "-" between
+// glBegin and glEnd, or the matrix mode, the model-view stack's depth and top, lighting, the
+// eight lights, the two polygon modes, the current colour, the raster position's validity and
+// the raster position.
+function mesaState(line) {
+  const f = line.split(' ');
+  if (f[1] === '-') return null;
+  const n = f.slice(1).map(Number);
+  return {matrixMode: n[0], modelviewDepth: n[1], modelview: n.slice(2, 18), lighting: n[18] === 1,
+          lights: n.slice(19, 27).map((v) => v === 1), polygonMode: n.slice(27, 29),
+          colour: n.slice(29, 33), rasterValid: n[33] === 1, raster: n.slice(34, 38)};
+}
+// Both sides multiply the same single-precision matrices, each in its own order of operations:
+// a few units in the last place of the largest entry, some 19 (the eye's distance), apart: 1e-5
+// of it. The raster position goes through the projection and the viewport as well: a thousandth
+// of a pixel, some 30 units in the last place at 300 pixels. The colour is a copy.
+const matrixTolerance = 1e-5 * 19;
+const rasterTolerance = 1e-3;
+function sameState(page, mesa, what) {
+  const near = (a, b, tolerance, name) => a.forEach((v, i) => assert.ok(
+      Math.abs(v - b[i]) <= tolerance, what + ': ' + name + '[' + i + '] ' + v + ' against ' + b[i]));
+  assert.equal(page.matrixMode, mesa.matrixMode, what + ': the matrix mode');
+  assert.equal(page.modelviewDepth, mesa.modelviewDepth, what + ': the stack\'s depth');
+  near(page.modelview, mesa.modelview, matrixTolerance, 'the model-view matrix');
+  assert.equal(page.lighting, mesa.lighting, what + ': GL_LIGHTING');
+  assert.deepEqual(page.lights, mesa.lights, what + ': the lights');
+  assert.deepEqual(page.polygonMode, mesa.polygonMode, what + ': the polygon modes');
+  assert.deepEqual(page.colour, mesa.colour, what + ': the current colour');
+  assert.equal(page.rasterValid, mesa.rasterValid, what + ': the raster position\'s validity');
+  if (mesa.rasterValid) near(page.raster, mesa.raster, rasterTolerance, 'the raster position');
+}
+
+// The entries of the panel's state that differ between two of Mesa's states, by the panel's
+// names for them.
+function changedEntries(was, now) {
+  const differ = (a, b) => JSON.stringify(a) !== JSON.stringify(b);
+  const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= matrixTolerance);
+  return [['Mode de matrice', was.matrixMode !== now.matrixMode],
+          ['Profondeur de la pile model-view', was.modelviewDepth !== now.modelviewDepth],
+          ['Sommet de la pile model-view', !near(was.modelview, now.modelview)],
+          ['Eclairage (GL_LIGHTING)', was.lighting !== now.lighting],
+          ['Lumieres allumees', differ(was.lights, now.lights)],
+          ['Mode des polygones (avant, arriere)', differ(was.polygonMode, now.polygonMode)],
+          ['Couleur courante', differ(was.colour, now.colour)],
+          ['Position raster', was.rasterValid !== now.rasterValid ||
+                              (now.rasterValid && !now.raster.every(
+                                  (v, i) => Math.abs(v - was.raster[i]) <= rasterTolerance))]]
+      .filter(([, d]) => d).map(([name]) => name);
+}
+
+let browser, page;
+
+const laptop = {width: 1200, height: 1000, deviceScaleFactor: 1};
+// A phone upright, where the engine's driver can give one: touch, and a ratio of 3.
+const phone = engines.can.devtools ? {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true,
+                                      hasTouch: true} : laptop;
+
+async function openPage(viewport) {
+  browser = await shared.launch(viewport.deviceScaleFactor);
+  page = await browser.newPage();
+  await page.setViewport(viewport);
+  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  await settle(page);
+}
+
+// Presses each key with the picture focused, one at a time, each frame's list waited for.
+async function pressAll(keys) {
+  await page.evaluate(() => document.getElementById('canvas').focus());
+  for (const key of keys) {
+    const before = await page.evaluate(() => benzeneViewer.frames);
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
+  }
+  await settle(page);
+}
+
+async function stepsOn() {
+  await page.evaluate(() => {
+    const button = document.getElementById('steps');
+    if (button.getAttribute('aria-pressed') !== 'true') button.click();
+  });
+  await waitForList();
+}
+async function stepsOff() {
+  await page.evaluate(() => {
+    const button = document.getElementById('steps');
+    if (button.getAttribute('aria-pressed') === 'true') button.click();
+  });
+  await settle(page);
+}
+// Until the panel shows the last frame's list.
+async function waitForList() {
+  await page.waitForFunction(() => benzeneViewer.step && benzeneViewer.step.frame === benzeneViewer.frames,
+                             {timeout: patience});
+}
+// The panel's list, as the page made it for the frame last drawn.
+const pageSteps = () => page.evaluate(() => Module.steps().steps);
+
+// Chooses step `n` as a tap on its line does, and waits for the picture drawn to it.
+async function choose(n) {
+  await page.evaluate((i) => document.querySelector('#steps-list [data-step="' + i + '"]').click(), n);
+  await page.waitForFunction((i) => benzeneViewer.step.chosen === i, {timeout: patience}, n);
+  await settle(page);
+}
+
+describe('the frame call by call, against the Linux program', () => {
+  before(() => openPage(laptop));
+  after(async () => { if (browser) await browser.close(); });
+
+  for (const [view, keys] of Object.entries(views)) {
+    test('the list of ' + view + ' is the program\'s, and so is the state after each call', async () => {
+      await pressAll(keys);
+      try {
+        await stepsOn();
+        const steps = await pageSteps();
+        const program = linesOf('steps-' + view + '.calls');
+        const lines = steps.map((s) => s.line);
+        const differs = program.findIndex((line, i) => lines[i] !== line);
+        assert.ok(differs < 0 && lines.length === program.length,
+                  'call ' + differs + ': the program ' + program[differs] + ', the page ' +
+                  lines[differs] + ' (' + program.length + ' and ' + lines.length + ' calls)');
+        // The panel shows a line for each, in order, with its call.
+        const shown = await page.evaluate(() => [...document.querySelectorAll('#steps-list button.call')]
+            .map((b) => [Number(b.getAttribute('data-step')), b.textContent]));
+        assert.deepEqual(shown.map(([i]) => i), steps.map((s, i) => i), 'a line a call, in order');
+        shown.forEach(([i, text]) => assert.ok(text.startsWith((i + 1) + '. ' + steps[i].reading),
+                                               'line ' + i + ': ' + text));
+        const mesa = linesOf('steps-' + view + '.states').map(mesaState);
+        mesa.forEach((state, i) => { if (state) sameState(steps[i].after, state, view + ', call ' + i); });
+      } finally {
+        await stepsOff();
+        await pressAll(keys.map((k) => back[k]).reverse());
+      }
+    });
+  }
+
+  // The entries marked as changed, after each call of the lights and the axes: where Mesa's
+  // state after the call differs from its state after the call before.
+  test('the panel marks what the call changed, as Mesa\'s state changed', async () => {
+    await stepsOn();
+    try {
+      const mesa = linesOf('steps-start.states').map(mesaState);
+      for (let i = 1; i < 60; ++i) {
+        if (!mesa[i] || !mesa[i - 1]) continue;
+        await choose(i);
+        const marked = await page.evaluate(() => [...document.querySelectorAll('#steps-state dt.changed')]
+            .map((dt) => dt.textContent));
+        assert.deepEqual(marked, changedEntries(mesa[i - 1], mesa[i]), 'call ' + i);
+      }
+    } finally {
+      await stepsOff();
+    }
+  });
+
+  const pictured = linesOf('steps.txt').map((line) => line.split(' '));
+  for (const [view, what, step] of pictured) {
+    test('the picture after ' + what + ' (' + view + ', call ' + step + ') is Mesa\'s', async () => {
+      await pressAll(views[view]);
+      try {
+        const whole = await canvasPicture(page);
+        await stepsOn();
+        await choose(Number(step));
+        const seen = await canvasPicture(page);
+        assertSamePicture(seen, linuxPicture('step-' + view + '-' + what), view + ' after ' + what,
+                          {lines: view === 'wireframe'});
+        if (what === 'whole') assertIdentical(seen, whole, 'the whole frame, as the viewer draws it');
+      } finally {
+        await stepsOff();
+        await pressAll(views[view].map((k) => back[k]).reverse());
+      }
+    });
+  }
+});
+
+describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop' : 'a phone'), () => {
+  before(() => openPage(phone));
+  after(async () => { if (browser) await browser.close(); });
+
+  test('the keyboard, the slider and a finger reach every call', async () => {
+    await stepsOn();
+    try {
+      const count = (await pageSteps()).length;
+      const chosen = () => page.evaluate(() => benzeneViewer.step.chosen);
+      // The whole frame first; Home, then down the list one call at a time.
+      assert.equal(await chosen(), count - 1);
+      await page.evaluate(() => document.querySelector('#steps-list [aria-current="step"]').focus());
+      await page.keyboard.press('Home');
+      assert.equal(await chosen(), 0);
+      for (let i = 1; i < count; ++i) {
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await chosen(), i, 'ArrowDown to ' + i);
+      }
+      await page.keyboard.press('ArrowDown');
+      assert.equal(await chosen(), count - 1, 'the last stays the last');
+      // A group at a time, back up.
+      const groups = await page.evaluate(() => Module.steps().groups.map((g) => g.first));
+      const starts = [...new Set(groups)].sort((a, b) => a - b);
+      for (let k = starts.length - 1; k >= 0; --k) {
+        await page.keyboard.press('PageUp');
+        assert.equal(await chosen(), starts[k], 'PageUp to the group at ' + starts[k]);
+      }
+      // The slider, at each end and between.
+      for (const n of [0, 100, count - 1]) {
+        await page.evaluate((v) => {
+          const slider = document.getElementById('steps-slider');
+          slider.value = String(v);
+          slider.dispatchEvent(new Event('input', {bubbles: true}));
+        }, n);
+        assert.equal(await chosen(), n, 'the slider at ' + n);
+      }
+      // A tap on a line.
+      const box = await page.evaluate(() => {
+        const line = document.querySelector('#steps-list [data-step="62"]');
+        line.scrollIntoView({block: 'center'});
+        const r = line.getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height / 2};
+      });
+      if (phone.hasTouch) await page.touchscreen.tap(box.x, box.y);
+      else await page.mouse.click(box.x, box.y);
+      await page.waitForFunction(() => benzeneViewer.step.chosen === 62, {timeout: patience});
+      // At this ratio too, the list is the program's; and nothing is wider than the screen.
+      assert.deepEqual((await pageSteps()).map((s) => s.line), linesOf('steps-start.calls'));
+      assert.ok(await page.evaluate(() => document.documentElement.scrollWidth <= innerWidth),
+                'nothing wider than the screen');
+    } finally {
+      await stepsOff();
+    }
+  });
+
+  test('a key while stepping gives a new list, on the same call of the same group', async () => {
+    await stepsOn();
+    try {
+      // Carbon 2's sphere: its unit starts later once carbon 1's ring bond is double.
+      const before = await pageSteps();
+      const sphereOf2 = before.findIndex((s) => s.part === 'carbone 2');
+      await choose(sphereOf2);
+      const text = (await pageSteps())[sphereOf2].line;
+      await pressAll(['o']);
+      await waitForList();
+      const now = await pageSteps();
+      assert.notEqual(now.length, before.length, 'alternating bonds make another list');
+      const chosen = await page.evaluate(() => benzeneViewer.step.chosen);
+      assert.equal(now[chosen].part, 'carbone 2', 'the step is still carbon 2\'s sphere');
+      assert.equal(now[chosen].line, text);
+      assert.notEqual(chosen, sphereOf2, 'at another number');
+      // The arrows on the picture turn the model still.
+      await pressAll(['ArrowUp']);
+      await waitForList();
+      const turned = await pageSteps();
+      assert.notDeepEqual(turned.map((s) => s.line), now.map((s) => s.line), 'turned: a new list');
+      await pressAll(['ArrowDown', 'o']);
+    } finally {
+      await stepsOff();
+    }
+  });
+
+  test('no violation that axe-core finds with the mode on', async () => {
+    await stepsOn();
+    try {
+      await choose(40);
+      const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
+      await page.evaluate(axe);
+      const violations = await page.evaluate(async () =>
+        (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
+      assert.deepEqual(violations, []);
+    } finally {
+      await stepsOff();
+    }
+  });
+});

@@ -1,0 +1,209 @@
+// The Linux program's frame call by call, which the page's "Pas a pas" is compared with: the
+// real binary on the suite's X server, with call_log.cpp put before libGL, libGLU and libglut.
+// For each view, its last frame's calls and the state that Mesa gives after each (glGet,
+// glIsEnabled); for a table of steps, the window as Mesa draws the calls up to the step and
+// nothing after. Written into the folder that BENZENE_WEB_PICTURES names:
+//   steps-VIEW.calls     the program's calls, one a line, as web_capture --calls writes them
+//   steps-VIEW.states    the state after each of them, one a line, as call_log.cpp writes it
+//   step-VIEW-WHAT.ppm   the window after step WHAT
+//   steps.txt            a line "VIEW WHAT STEP" for each picture, STEP counted from 0
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "e2e/program.h"
+
+namespace e2e {
+namespace {
+
+struct View {
+  const char* name;
+  std::vector<std::string> keys;  // as xdotool names them, pressed one at a time from the start
+};
+
+const View views[] = {
+    {"start", {}},
+    {"wireframe", {"space"}},
+    {"coloured", {"Return"}},
+    {"alternating", {"o"}},
+    {"turned", {"Up", "Left", "Prior"}},
+};
+
+std::vector<std::string> linesOf(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  std::string line;
+  while (std::getline(in, line)) {
+    lines.push_back(line);
+  }
+  return lines;
+}
+
+bool writeLines(const std::vector<std::string>& lines, const std::string& path) {
+  std::ofstream out(path);
+  for (const std::string& line : lines) {
+    out << line << '\n';
+  }
+  return static_cast<bool>(out);
+}
+
+bool writePicture(const Picture& picture, const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    return false;
+  }
+  std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
+  const bool written =
+      std::fwrite(picture.rgb.data(), 1, picture.rgb.size(), file) == picture.rgb.size();
+  return std::fclose(file) == 0 && written;
+}
+
+// The calls of the last whole frame in a log: from its clear colour through its swap and the
+// error read after it.
+std::vector<std::string> lastFrame(const std::vector<std::string>& calls) {
+  std::size_t swap = calls.size();
+  for (std::size_t i = calls.size(); i-- > 0;) {
+    if (calls[i] == "glutSwapBuffers()") {
+      swap = i;
+      break;
+    }
+  }
+  if (swap == calls.size()) {
+    return {};
+  }
+  std::size_t start = swap;
+  while (start > 0 && calls[start].rfind("glClearColor(", 0) != 0) {
+    --start;
+  }
+  std::size_t end = swap + 1;
+  if (end < calls.size() && calls[end] == "glGetError()") {
+    ++end;
+  }
+  return {calls.begin() + static_cast<std::ptrdiff_t>(start),
+          calls.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+// The states of the frame before the last, `count` of them: the last frame's own last state is
+// written only as a call follows it, and the frame before draws the same view, from the same
+// state.
+std::vector<std::string> framesStates(const std::vector<std::string>& states, std::size_t count) {
+  std::vector<std::size_t> begins;
+  for (std::size_t i = 0; i < states.size(); ++i) {
+    if (states[i] == "frame") {
+      begins.push_back(i + 1);
+    }
+  }
+  if (begins.size() < 2) {
+    return {};
+  }
+  const std::size_t from = begins[begins.size() - 2];
+  const std::size_t to = begins.back() - 1;
+  if (to - from < count) {
+    return {};
+  }
+  return {states.begin() + static_cast<std::ptrdiff_t>(from),
+          states.begin() + static_cast<std::ptrdiff_t>(from + count)};
+}
+
+// The first call from `from` on that begins with `prefix`; -1 where there is none.
+int findCall(const std::vector<std::string>& calls, const std::string& prefix, int from = 0) {
+  for (int i = from; i < static_cast<int>(calls.size()); ++i) {
+    if (calls[static_cast<std::size_t>(i)].rfind(prefix, 0) == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+class LinuxSteps : public ProgramTest {
+ protected:
+  // Runs the program through the library, brings it to `view`, draws the view twice more, and
+  // quits: the logs it wrote, and the window's last picture.
+  void run(const View& view, const std::vector<std::string>& environment,
+           Picture* last = nullptr) {
+    std::vector<std::string> prefix = {"env",
+                                       std::string("LD_PRELOAD=") + BENZENE_CALL_LOG_LIBRARY};
+    prefix.insert(prefix.end(), environment.begin(), environment.end());
+    start(prefix);
+    if (HasFatalFailure()) {
+      return;
+    }
+    Picture shown = snapshot();
+    for (const std::string& key : view.keys) {
+      press({key});
+      shown = waitForChangeFrom(shown, 120.0);
+    }
+    // Two frames more of the view: the first begins in the state that the view's frame leaves,
+    // as every frame of a view after its first does, and the second writes the first's last
+    // state.
+    for (int more = 0; more < 2; ++more) {
+      const int frames = framesShown();
+      askForFrame();
+      ASSERT_TRUE(waitForFrameCount(frames + 1)) << "no frame for the exposure";
+    }
+    if (last != nullptr) {
+      *last = snapshot();
+    }
+    ASSERT_TRUE(quit().exited);
+  }
+};
+
+TEST_F(LinuxSteps, OfEachViewAndStep) {
+  const char* folder = std::getenv("BENZENE_WEB_PICTURES");
+  ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
+  std::filesystem::create_directories(folder);
+  const std::string into = std::string(folder) + "/";
+  std::vector<std::vector<std::string>> callsOf;
+  for (const View& view : views) {
+    const std::string calls = scratchPath(std::string(view.name) + ".calls");
+    const std::string states = scratchPath(std::string(view.name) + ".states");
+    run(view, {"BENZENE_CALL_LOG=" + calls, "BENZENE_STATE_LOG=" + states});
+    ASSERT_FALSE(HasFatalFailure()) << view.name;
+    const std::vector<std::string> frame = lastFrame(linesOf(calls));
+    ASSERT_FALSE(frame.empty()) << "no whole frame for " << view.name;
+    const std::vector<std::string> after = framesStates(linesOf(states), frame.size());
+    ASSERT_EQ(after.size(), frame.size()) << "no whole frame of states for " << view.name;
+    EXPECT_TRUE(writeLines(frame, into + "steps-" + view.name + ".calls"));
+    EXPECT_TRUE(writeLines(after, into + "steps-" + view.name + ".states"));
+    callsOf.push_back(frame);
+  }
+
+  // The steps pictured, found in the frame's own calls: after the clear; after the axes (the
+  // call before the lights' first); after lighting's enable, the lights placed (nothing new
+  // drawn); after the first carbon; after the first bond, which carbon 0 hides in part; the
+  // first carbon in wireframe; and the whole frame.
+  const std::vector<std::string>& start = callsOf[0];
+  const std::vector<std::string>& wire = callsOf[1];
+  const int lights = findCall(start, "glLightfv(");
+  struct Pictured {
+    const View& view;
+    const char* what;
+    int step;
+  };
+  const Pictured pictured[] = {
+      {views[0], "clear", findCall(start, "glClear(")},
+      {views[0], "axes", lights - 1},
+      {views[0], "lights", findCall(start, "glEnable(0x0b50)", lights)},
+      {views[0], "carbon", findCall(start, "glutSolidSphere(")},
+      {views[0], "bond", findCall(start, "gluCylinder(")},
+      {views[1], "carbon", findCall(wire, "glutSolidSphere(")},
+      {views[0], "whole", static_cast<int>(start.size()) - 1},
+  };
+  std::vector<std::string> list;
+  for (const Pictured& p : pictured) {
+    ASSERT_GT(p.step, 0) << p.what << " is not in the frame's calls";
+    Picture picture;
+    run(p.view, {"BENZENE_CALL_STOP=" + std::to_string(p.step)}, &picture);
+    ASSERT_FALSE(HasFatalFailure()) << p.what;
+    const std::string name = std::string(p.view.name) + "-" + p.what;
+    EXPECT_TRUE(writePicture(picture, into + "step-" + name + ".ppm"));
+    list.push_back(std::string(p.view.name) + " " + p.what + " " + std::to_string(p.step));
+  }
+  EXPECT_TRUE(writeLines(list, into + "steps.txt"));
+}
+
+}  // namespace
+}  // namespace e2e

@@ -1,0 +1,175 @@
+// Calls written as lines (calls.h).
+#include "steps/calls.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "web_gl.h"
+
+namespace {
+
+void appendNumber(std::string& text, double value) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.9g", value);
+  text += number;
+}
+
+// Short, and still the float that the program passed: a whole number as it is, else the fewest
+// digits that read back as it.
+void appendShortNumber(std::string& text, double value) {
+  constexpr int floatDigits = 9;  // enough for any float
+  constexpr double wholeUpTo = 1e9;
+  char number[32];
+  if (value == std::floor(value) && std::fabs(value) < wholeUpTo) {
+    std::snprintf(number, sizeof number, "%.0f", value);
+    text += number;
+    return;
+  }
+  for (int digits = 1; digits <= floatDigits; ++digits) {
+    std::snprintf(number, sizeof number, "%.*g", digits, value);
+    if (static_cast<float>(std::strtod(number, nullptr)) == static_cast<float>(value)) {
+      break;
+    }
+  }
+  text += number;
+}
+
+constexpr double firstPrintable = 0x21, lastPrintable = 0x7e;  // ASCII, the space left out
+
+struct EnumName {
+  unsigned value;
+  const char* name;
+};
+
+// The enums that the viewer passes, by value; glBegin's GL_LINES is the only enum argument of
+// value 1, so no GL_TRUE can be mistaken for it.
+constexpr EnumName enumNames[] = {
+    {GL_LINES, "GL_LINES"},
+    {GL_TRIANGLE_STRIP, "GL_TRIANGLE_STRIP"},
+    {GL_QUAD_STRIP, "GL_QUAD_STRIP"},
+    {GL_FRONT, "GL_FRONT"},
+    {GL_BACK, "GL_BACK"},
+    {GL_FRONT_AND_BACK, "GL_FRONT_AND_BACK"},
+    {GL_LINE, "GL_LINE"},
+    {GL_FILL, "GL_FILL"},
+    {GL_CURRENT_COLOR, "GL_CURRENT_COLOR"},
+    {GL_CULL_FACE, "GL_CULL_FACE"},
+    {GL_LIGHTING, "GL_LIGHTING"},
+    {GL_LIGHT_MODEL_AMBIENT, "GL_LIGHT_MODEL_AMBIENT"},
+    {GL_DEPTH_TEST, "GL_DEPTH_TEST"},
+    {GL_NORMALIZE, "GL_NORMALIZE"},
+    {GL_AUTO_NORMAL, "GL_AUTO_NORMAL"},
+    {GL_LESS, "GL_LESS"},
+    {GL_LEQUAL, "GL_LEQUAL"},
+    {GL_AMBIENT, "GL_AMBIENT"},
+    {GL_DIFFUSE, "GL_DIFFUSE"},
+    {GL_SPECULAR, "GL_SPECULAR"},
+    {GL_POSITION, "GL_POSITION"},
+    {GL_SPOT_DIRECTION, "GL_SPOT_DIRECTION"},
+    {GL_SPOT_EXPONENT, "GL_SPOT_EXPONENT"},
+    {GL_SPOT_CUTOFF, "GL_SPOT_CUTOFF"},
+    {GL_CONSTANT_ATTENUATION, "GL_CONSTANT_ATTENUATION"},
+    {GL_LINEAR_ATTENUATION, "GL_LINEAR_ATTENUATION"},
+    {GL_QUADRATIC_ATTENUATION, "GL_QUADRATIC_ATTENUATION"},
+    {GL_MODELVIEW, "GL_MODELVIEW"},
+    {GL_PROJECTION, "GL_PROJECTION"},
+    {GL_LIGHT0, "GL_LIGHT0"},
+    {GL_LIGHT1, "GL_LIGHT1"},
+    {GL_LIGHT2, "GL_LIGHT2"},
+    {GL_LIGHT3, "GL_LIGHT3"},
+    {GL_LIGHT4, "GL_LIGHT4"},
+    {GL_LIGHT5, "GL_LIGHT5"},
+    {GL_LIGHT6, "GL_LIGHT6"},
+    {GL_LIGHT7, "GL_LIGHT7"},
+    {GLU_FILL, "GLU_FILL"},
+};
+
+constexpr EnumName bitNames[] = {
+    {GL_COLOR_BUFFER_BIT, "GL_COLOR_BUFFER_BIT"},
+    {GL_DEPTH_BUFFER_BIT, "GL_DEPTH_BUFFER_BIT"},
+};
+
+void appendHex(std::string& text, double value) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%04x", static_cast<unsigned>(value));
+  text += hex;
+}
+
+void appendEnum(std::string& text, double value) {
+  for (const EnumName& e : enumNames) {
+    if (e.value == static_cast<unsigned>(value)) {
+      text += e.name;
+      return;
+    }
+  }
+  appendHex(text, value);
+}
+
+void appendBits(std::string& text, double value) {
+  unsigned left = static_cast<unsigned>(value);
+  bool first = true;
+  for (const EnumName& b : bitNames) {
+    if ((left & b.value) != 0) {
+      text += first ? "" : " | ";
+      text += b.name;
+      left &= ~b.value;
+      first = false;
+    }
+  }
+  if (left != 0 || first) {
+    text += first ? "" : " | ";
+    appendHex(text, left);
+  }
+}
+
+std::string writeCall(const ffgl::Call& call, bool reading) {
+  std::string text = call.name;
+  text += '(';
+  for (int i = 0; i < call.count; ++i) {
+    const ffgl::CallArgument& a = call.arguments[i];
+    text += i > 0 ? ", " : "";
+    auto number = reading ? appendShortNumber : appendNumber;
+    switch (a.kind) {
+      case ffgl::ArgumentKind::enumerant:
+        reading ? appendEnum(text, a.value) : appendHex(text, a.value);
+        break;
+      case ffgl::ArgumentKind::bitfield:
+        reading ? appendBits(text, a.value) : appendHex(text, a.value);
+        break;
+      case ffgl::ArgumentKind::integer:
+      case ffgl::ArgumentKind::real:
+        number(text, a.value);
+        break;
+      case ffgl::ArgumentKind::floats:
+      case ffgl::ArgumentKind::doubles:
+        text += '{';
+        for (int k = 0; k < a.count; ++k) {
+          text += k > 0 ? ", " : "";
+          number(text, a.kind == ffgl::ArgumentKind::floats ? static_cast<const float*>(a.values)[k]
+                                                            : static_cast<const double*>(a.values)[k]);
+        }
+        text += '}';
+        break;
+      case ffgl::ArgumentKind::pointer:
+        text += reading && a.values == GLUT_BITMAP_8_BY_13 ? "GLUT_BITMAP_8_BY_13" : "p";
+        break;
+    }
+  }
+  // A character as the character it is.
+  if (reading && std::strcmp(call.name, "glutBitmapCharacter") == 0 && call.count == 2 &&
+      call.arguments[1].value >= firstPrintable && call.arguments[1].value <= lastPrintable) {
+    text += " : '";
+    text += static_cast<char>(call.arguments[1].value);
+    text += '\'';
+  }
+  text += ')';
+  return text;
+}
+
+}  // namespace
+
+std::string callLine(const ffgl::Call& call) { return writeCall(call, false); }
+
+std::string callReading(const ffgl::Call& call) { return writeCall(call, true); }

@@ -1,0 +1,30 @@
+// The page's way to "Pas a pas": the entry points that the page's script calls (Module.steps and
+// Module.stepTo, in glut/browser.js). Both draw the last frame again through the display
+// callback; no frame is asked for, and nothing of the view changes.
+#include <emscripten/emscripten.h>
+
+#include <string>
+
+#include "glut/replay.h"
+#include "steps/steps.h"
+#include "webgl/renderer.h"
+
+// The last frame's calls, their groups and the state after each, as JSON (steps/steps.h);
+// empty before the first frame.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebSteps() {
+  static std::string json;
+  static const steps::Frame* frame = nullptr;
+  if (!glut::replayFrame(steps::startRecording, [] { frame = &steps::endRecording(); })) {
+    return "";
+  }
+  json = steps::frameJson(*frame);
+  return json.c_str();
+}
+
+// The canvas as the frame's steps up to `last` (from 0) leave it: the frame drawn again, its
+// drawing cut after that step.
+extern "C" EMSCRIPTEN_KEEPALIVE int benzeneWebStepTo(int last) {
+  static int cutAt = 0;
+  cutAt = last;
+  return glut::replayFrame([] { steps::startCut(cutAt, &webgl::sink()); }, steps::endCut) ? 1 : 0;
+}

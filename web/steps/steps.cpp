@@ -1,0 +1,296 @@
+// The frame step by step (steps.h): the calls recorded with the state after each, grouped by
+// the frame's known order of routines, and the frame drawn again up to a step.
+#include "steps/steps.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "explain/explain.h"
+#include "gl/mode.h"
+#include "steps/calls.h"
+#include "web_gl.h"
+
+namespace steps {
+
+namespace {
+
+// ---- Recording -------------------------------------------------------------------------------
+
+Frame recording;
+int shapesSeen = 0;  // the model's parts drawn so far: each shape call draws the next
+
+bool isShape(const char* name) {
+  return std::strcmp(name, "glutSolidSphere") == 0 || std::strcmp(name, "gluCylinder") == 0;
+}
+
+// A step's state is the state when the next call of the program's begins, or the frame ends:
+// the calls that GLU and GLUT make inside a step are the step's own.
+void closeLastStep() {
+  if (!recording.steps.empty()) {
+    recording.steps.back().after = ffgl::snapshot();
+  }
+}
+
+void recordCall(const ffgl::Call& call) {
+  if (call.depth != 0) {
+    return;
+  }
+  closeLastStep();
+  Step step;
+  step.line = callLine(call);
+  step.reading = callReading(call);
+  if (isShape(call.name)) {
+    step.part = partName(shapesSeen++);
+  }
+  recording.steps.push_back(step);
+}
+
+void drop(GLbitfield, const float*, const ffgl::DrawState&) {}
+void dropPolygon(const ffgl::Vertex*, int, const ffgl::DrawState&) {}
+void dropLine(const ffgl::Vertex&, const ffgl::Vertex&, ffgl::LineKind, const ffgl::DrawState&) {}
+void dropBitmap(const ffgl::Vertex&, const float*, const ffgl::Vertex*, int,
+                const ffgl::DrawState&) {}
+void dropFlush() {}
+void dropLit(const ffgl::LitBatch&, const ffgl::DrawState&) {}
+void dropShader(const ffgl::LitShader&) {}
+// Takes lit batches as a GPU's sink does, so that the frame goes the way it goes on the page.
+const ffgl::Sink nothing = {drop, dropPolygon, dropLine, dropBitmap, dropFlush, dropLit, dropShader};
+
+// ---- Groups ----------------------------------------------------------------------------------
+
+bool named(const Step& step, const char* call) {
+  const std::size_t length = std::strlen(call);
+  return step.line.compare(0, length, call) == 0 && step.line[length] == '(';
+}
+
+// The first step from `from` on that makes `call` (with `argument` first, where one is given).
+int find(const std::vector<Step>& steps, int from, const char* call, const char* argument = nullptr) {
+  for (int i = from; i < static_cast<int>(steps.size()); ++i) {
+    if (named(steps[i], call) &&
+        (argument == nullptr || steps[i].reading.find(argument) == std::strlen(call) + 1)) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// The step that pops what step `push` pushed.
+int matchingPop(const std::vector<Step>& steps, int push) {
+  int depth = 0;
+  for (int i = push; i < static_cast<int>(steps.size()); ++i) {
+    depth += named(steps[i], "glPushMatrix") ? 1 : named(steps[i], "glPopMatrix") ? -1 : 0;
+    if (depth == 0) {
+      return i;
+    }
+  }
+  return -1;
+}
+
+// The frame's routines, in their known order: the clear; the polygon mode and the matrix saved;
+// the axes, from their test of lighting to the lights' first call; the lights, to lighting's
+// enable; the model's three turns; the model, a push and its pop, with a carbon unit in each
+// push and pop inside; the end. Where a landmark is missing, the frame is one group.
+std::vector<Group> groupSteps(const std::vector<Step>& steps) {
+  const int count = static_cast<int>(steps.size());
+  const int cleared = find(steps, 0, "glClear");
+  const int axes = find(steps, 0, "glIsEnabled");
+  const int lights = find(steps, 0, "glLightfv");
+  const int lit = lights < 0 ? -1 : find(steps, lights, "glEnable", "GL_LIGHTING");
+  const int model = lit < 0 ? -1 : find(steps, lit, "glPushMatrix");
+  const int modelEnd = model < 0 ? -1 : matchingPop(steps, model);
+  if (cleared < 0 || axes <= cleared || lights <= axes || model <= lit + 1 || modelEnd < 0) {
+    return {{"L'image", 0, count - 1, -1}};
+  }
+  std::vector<Group> groups = {
+      {"Effacer l'image", 0, cleared, -1},
+      {"Le mode des polygones, la matrice sauvee", cleared + 1, axes - 1, -1},
+      {"Les axes, sans eclairage", axes, lights - 1, -1},
+      {"Les lumieres, placees sous la camera", lights, lit, -1},
+      {"Les rotations du modele", lit + 1, model - 1, -1},
+      {"Le modele", model, modelEnd, -1},
+  };
+  const int modelGroup = static_cast<int>(groups.size()) - 1;
+  int unit = 0;
+  for (int i = model + 1; i < modelEnd; ++i) {
+    if (named(steps[i], "glPushMatrix")) {
+      const int end = matchingPop(steps, i);
+      groups.push_back({"Unite du carbone " + std::to_string(unit++), i, end, modelGroup});
+      i = end;
+    }
+  }
+  if (modelEnd + 1 < count) {
+    groups.push_back({"La fin de l'image", modelEnd + 1, count - 1, -1});
+  }
+  return groups;
+}
+
+// ---- The cut ---------------------------------------------------------------------------------
+
+const ffgl::Sink* cutTarget = nullptr;
+int cutLast = 0;
+int stepsSeen = 0;
+bool drawing = true;
+
+void cutClear(GLbitfield mask, const float colour[4], const ffgl::DrawState& state) {
+  if (drawing) {
+    cutTarget->clear(mask, colour, state);
+  }
+}
+void cutPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawState& state) {
+  if (drawing) {
+    cutTarget->polygon(vertices, count, state);
+  }
+}
+void cutLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind kind,
+             const ffgl::DrawState& state) {
+  if (drawing) {
+    cutTarget->line(from, to, kind, state);
+  }
+}
+void cutBitmap(const ffgl::Vertex& position, const float origin[2], const ffgl::Vertex* fragments,
+               int count, const ffgl::DrawState& state) {
+  if (drawing) {
+    cutTarget->bitmap(position, origin, fragments, count, state);
+  }
+}
+void cutFlush() {
+  if (drawing) {
+    cutTarget->flush();
+  }
+}
+void cutLit(const ffgl::LitBatch& batch, const ffgl::DrawState& state) {
+  if (drawing && cutTarget->litTriangles != nullptr) {
+    cutTarget->litTriangles(batch, state);
+  }
+}
+void cutShader(const ffgl::LitShader& shader) {
+  // Shaders are named to the sink whatever is drawn: the state runs to the frame's end.
+  if (cutTarget->litShader != nullptr) {
+    cutTarget->litShader(shader);
+  }
+}
+ffgl::Sink cutting = {cutClear, cutPolygon, cutLine, cutBitmap, cutFlush, cutLit, cutShader};
+
+void countStep(const ffgl::Call& call) {
+  if (call.depth != 0) {
+    return;
+  }
+  if (stepsSeen++ == cutLast + 1) {
+    // What the steps before drew, the subset may still hold in a batch: it is drawn first.
+    ffgl::flush();
+    drawing = false;
+  }
+}
+
+// ---- JSON ------------------------------------------------------------------------------------
+
+void appendString(std::string& json, const std::string& text) {
+  json += '"';
+  for (const char c : text) {
+    if (c == '"' || c == '\\') {
+      json += '\\';
+    }
+    json += c;
+  }
+  json += '"';
+}
+
+void appendNumbers(std::string& json, const float* values, int count) {
+  json += '[';
+  for (int i = 0; i < count; ++i) {
+    char number[32];
+    std::snprintf(number, sizeof number, "%s%.9g", i > 0 ? "," : "", static_cast<double>(values[i]));
+    json += number;
+  }
+  json += ']';
+}
+
+void appendState(std::string& json, const ffgl::StateSnapshot& s) {
+  json += "{\"matrixMode\":" + std::to_string(s.matrixMode);
+  json += ",\"modelviewDepth\":" + std::to_string(s.modelviewDepth);
+  json += ",\"modelview\":";
+  appendNumbers(json, s.modelview, 16);
+  json += ",\"lighting\":";
+  json += s.lighting ? "true" : "false";
+  json += ",\"lights\":[";
+  for (int i = 0; i < ffgl::stateLights; ++i) {
+    json += i > 0 ? "," : "";
+    json += s.lights[i] ? "true" : "false";
+  }
+  json += "],\"polygonMode\":[" + std::to_string(s.frontMode) + "," + std::to_string(s.backMode);
+  json += "],\"colour\":";
+  appendNumbers(json, s.colour, 4);
+  json += ",\"rasterValid\":";
+  json += s.rasterValid ? "true" : "false";
+  json += ",\"raster\":";
+  appendNumbers(json, s.raster, 4);
+  json += '}';
+}
+
+}  // namespace
+
+void startRecording() {
+  recording = Frame{};
+  shapesSeen = 0;
+  ffgl::RenderMode mode{};
+  mode.sink = &nothing;
+  mode.observer.call = recordCall;
+  mode.observer.lightsVertices = true;
+  mode.processesVertices = true;
+  ffgl::enterMode(mode);
+}
+
+const Frame& endRecording() {
+  ffgl::leaveMode();
+  closeLastStep();
+  recording.groups = groupSteps(recording.steps);
+  return recording;
+}
+
+void startCut(int last, const ffgl::Sink* target) {
+  cutTarget = target;
+  cutLast = last;
+  stepsSeen = 0;
+  drawing = true;
+  ffgl::RenderMode mode{};
+  mode.sink = &cutting;
+  mode.observer.call = countStep;
+  mode.observer.lightsVertices = true;
+  mode.processesVertices = true;
+  ffgl::enterMode(mode);
+}
+
+void endCut() {
+  ffgl::leaveMode();
+  drawing = true;
+}
+
+std::string frameJson(const Frame& frame) {
+  std::string json = "{\"steps\":[";
+  for (std::size_t i = 0; i < frame.steps.size(); ++i) {
+    const Step& s = frame.steps[i];
+    json += i > 0 ? ",{\"line\":" : "{\"line\":";
+    appendString(json, s.line);
+    json += ",\"reading\":";
+    appendString(json, s.reading);
+    if (!s.part.empty()) {
+      json += ",\"part\":";
+      appendString(json, s.part);
+    }
+    json += ",\"after\":";
+    appendState(json, s.after);
+    json += '}';
+  }
+  json += "],\"groups\":[";
+  for (std::size_t i = 0; i < frame.groups.size(); ++i) {
+    const Group& g = frame.groups[i];
+    json += i > 0 ? ",{\"name\":" : "{\"name\":";
+    appendString(json, g.name);
+    json += ",\"first\":" + std::to_string(g.first) + ",\"last\":" + std::to_string(g.last) +
+            ",\"parent\":" + std::to_string(g.parent) + '}';
+  }
+  json += "]}";
+  return json;
+}
+
+}  // namespace steps

@@ -1,0 +1,51 @@
+// "Pas a pas": the last frame's calls, as the program made them, one step each, with the state
+// that each call leaves, grouped by the program's routines; and the frame drawn again up to a
+// chosen step. Both are render modes of the subset's (gl/mode.h), entered and left around one
+// more call of the display callback: recording draws nothing, and the cut draws into the sink
+// it is given what the calls up to the step draw, and nothing after, while the state runs on to
+// the frame's end.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gl/sink.h"
+#include "gl/state.h"
+
+namespace steps {
+
+struct Step {
+  std::string line;     // as calls.h's callLine writes it
+  std::string reading;  // as its callReading does
+  std::string part;     // the model's part that a shape call draws ("carbone 0"), or empty
+  ffgl::StateSnapshot after;
+};
+
+// A run of steps that one of the program's routines makes, `first` to `last` inside: the
+// frame's own (the clear, the axes, the lights, the model's turns, the model, the end) and,
+// inside the model, one for each carbon unit, whose `parent` is the model's group (-1 for none).
+struct Group {
+  std::string name;
+  int first, last;
+  int parent;
+};
+
+struct Frame {
+  std::vector<Step> steps;
+  std::vector<Group> groups;
+};
+
+// Recording: the program's own calls (those that GLU and GLUT make inside theirs are left out),
+// each with the state after it.
+void startRecording();
+const Frame& endRecording();
+
+// The cut: what the steps up to `last` (from 0) draw goes to `target`; from the next step on,
+// nothing. A batch that the sink has not yet drawn is handed on at the cut.
+void startCut(int last, const ffgl::Sink* target);
+void endCut();
+
+// The frame's steps as JSON, for the page.
+std::string frameJson(const Frame& frame);
+
+}  // namespace steps

@@ -122,8 +122,7 @@ class LinuxSteps : public ProgramTest {
  protected:
   // Runs the program through the library, brings it to `view`, draws the view twice more, and
   // quits: the logs it wrote, and the window's last picture.
-  void run(const View& view, const std::vector<std::string>& environment,
-           Picture* last = nullptr) {
+  void run(const View& view, const std::vector<std::string>& environment, Picture* last = nullptr) {
     std::vector<std::string> prefix = {"env",
                                        std::string("LD_PRELOAD=") + BENZENE_CALL_LOG_LIBRARY};
     prefix.insert(prefix.end(), environment.begin(), environment.end());
@@ -173,8 +172,8 @@ TEST_F(LinuxSteps, OfEachViewAndStep) {
 
   // The steps pictured, found in the frame's own calls: after the clear; after the axes (the
   // call before the lights' first); after lighting's enable, the lights placed (nothing new
-  // drawn); after the first carbon; after the first bond, which carbon 0 hides in part; the
-  // first carbon in wireframe; and the whole frame.
+  // drawn); just before the first carbon, and after it; after the first bond, which carbon 0 hides
+  // in part; the first carbon in wireframe; and the whole frame.
   const std::vector<std::string>& start = callsOf[0];
   const std::vector<std::string>& wire = callsOf[1];
   const int lights = findCall(start, "glLightfv(");
@@ -187,6 +186,7 @@ TEST_F(LinuxSteps, OfEachViewAndStep) {
       {views[0], "clear", findCall(start, "glClear(")},
       {views[0], "axes", lights - 1},
       {views[0], "lights", findCall(start, "glEnable(0x0b50)", lights)},
+      {views[0], "before-carbon", findCall(start, "glutSolidSphere(") - 1},
       {views[0], "carbon", findCall(start, "glutSolidSphere(")},
       {views[0], "bond", findCall(start, "gluCylinder(")},
       {views[1], "carbon", findCall(wire, "glutSolidSphere(")},

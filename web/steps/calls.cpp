@@ -147,8 +147,9 @@ std::string writeCall(const ffgl::Call& call, bool reading) {
         text += '{';
         for (int k = 0; k < a.count; ++k) {
           text += k > 0 ? ", " : "";
-          number(text, a.kind == ffgl::ArgumentKind::floats ? static_cast<const float*>(a.values)[k]
-                                                            : static_cast<const double*>(a.values)[k]);
+          number(text, a.kind == ffgl::ArgumentKind::floats
+                           ? static_cast<const float*>(a.values)[k]
+                           : static_cast<const double*>(a.values)[k]);
         }
         text += '}';
         break;

@@ -54,7 +54,8 @@ void dropFlush() {}
 void dropLit(const ffgl::LitBatch&, const ffgl::DrawState&) {}
 void dropShader(const ffgl::LitShader&) {}
 // Takes lit batches as a GPU's sink does, so that the frame goes the way it goes on the page.
-const ffgl::Sink nothing = {drop, dropPolygon, dropLine, dropBitmap, dropFlush, dropLit, dropShader};
+const ffgl::Sink nothing = {drop,      dropPolygon, dropLine,  dropBitmap,
+                            dropFlush, dropLit,     dropShader};
 
 // ---- Groups ----------------------------------------------------------------------------------
 
@@ -64,7 +65,8 @@ bool named(const Step& step, const char* call) {
 }
 
 // The first step from `from` on that makes `call` (with `argument` first, where one is given).
-int find(const std::vector<Step>& steps, int from, const char* call, const char* argument = nullptr) {
+int find(const std::vector<Step>& steps, int from, const char* call,
+         const char* argument = nullptr) {
   for (int i = from; i < static_cast<int>(steps.size()); ++i) {
     if (named(steps[i], call) &&
         (argument == nullptr || steps[i].reading.find(argument) == std::strlen(call) + 1)) {
@@ -199,7 +201,8 @@ void appendNumbers(std::string& json, const float* values, int count) {
   json += '[';
   for (int i = 0; i < count; ++i) {
     char number[32];
-    std::snprintf(number, sizeof number, "%s%.9g", i > 0 ? "," : "", static_cast<double>(values[i]));
+    std::snprintf(number, sizeof number, "%s%.9g", i > 0 ? "," : "",
+                  static_cast<double>(values[i]));
     json += number;
   }
   json += ']';

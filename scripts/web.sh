@@ -37,6 +37,7 @@ em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WE
   -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \
   "${sources[@]/#/$top/}" "$build/fg_font_data.o" \
   --js-library "$top/web/webgl/renderer.js" --js-library "$top/web/glut/browser.js" \
+  --js-library "$top/web/steps/depth.js" \
   "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/benzene.wasm" \
   "$build/benzene.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" \

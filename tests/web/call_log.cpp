@@ -15,7 +15,10 @@
 //   BENZENE_STATE_LOG=F   after each of the program's calls, OpenGL's own state as glGet and
 //                         glIsEnabled give it, one line a call, written as the next call begins
 //                         (writeState says what), "-" for a call between glBegin and glEnd,
-//                         where OpenGL answers no glGet, and "frame" as a frame begins.
+//                         where OpenGL answers no glGet, and "frame" as a frame begins;
+//   BENZENE_DEPTH_LOG=F   at each glutSwapBuffers, the window's depth buffer as glReadPixels
+//                         gives it in floats: a line "WIDTH HEIGHT", then the floats, from the
+//                         lower left, row by row, written over the last frame's.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -24,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +63,7 @@ bool insideBeginEnd = false;
 bool drawing() { return stopAfter() < 0 || frameCalls <= stopAfter(); }
 
 void writeState();
+void writeDepth();
 
 // The next definition of `name` after this library's: the real one.
 template <typename Function>
@@ -200,6 +205,29 @@ void writeState() {
   }
   std::fprintf(out, "\n");
   std::fflush(out);
+}
+
+// The depth buffer as the frame leaves it, before the swap.
+void writeDepth() {
+  const char* path = std::getenv("BENZENE_DEPTH_LOG");
+  if (path == nullptr) {
+    return;
+  }
+  static const auto getIntegers = NEXT(glGetIntegerv);
+  static const auto readPixels = NEXT(glReadPixels);
+  GLint viewport[4] = {0, 0, 0, 0};
+  getIntegers(GL_VIEWPORT, viewport);
+  std::vector<GLfloat> depths(static_cast<std::size_t>(viewport[2]) *
+                              static_cast<std::size_t>(viewport[3]));
+  readPixels(viewport[0], viewport[1], viewport[2], viewport[3], GL_DEPTH_COMPONENT, GL_FLOAT,
+             depths.data());
+  std::FILE* out = std::fopen(path, "wb");
+  if (out == nullptr) {
+    return;
+  }
+  std::fprintf(out, "%d %d\n", viewport[2], viewport[3]);
+  std::fwrite(depths.data(), sizeof(GLfloat), depths.size(), out);
+  std::fclose(out);
 }
 
 }  // namespace
@@ -442,6 +470,9 @@ void glutPostRedisplay() {
 void glutSwapBuffers() {
   REAL(glutSwapBuffers, void (*)());
   Line("glutSwapBuffers");
+  if (depth == 0) {
+    writeDepth();
+  }
   const Inside inside;
   real();
 }

@@ -6,6 +6,7 @@
 //   steps-VIEW.calls     the program's calls, one a line, as web_capture --calls writes them
 //   steps-VIEW.states    the state after each of them, one a line, as call_log.cpp writes it
 //   step-VIEW-WHAT.ppm   the window after step WHAT
+//   step-VIEW-WHAT.depth its depth buffer then, as call_log.cpp writes it
 //   steps.txt            a line "VIEW WHAT STEP" for each picture, STEP counted from 0
 #include <cstdio>
 #include <cstdlib>
@@ -196,9 +197,12 @@ TEST_F(LinuxSteps, OfEachViewAndStep) {
   for (const Pictured& p : pictured) {
     ASSERT_GT(p.step, 0) << p.what << " is not in the frame's calls";
     Picture picture;
-    run(p.view, {"BENZENE_CALL_STOP=" + std::to_string(p.step)}, &picture);
-    ASSERT_FALSE(HasFatalFailure()) << p.what;
     const std::string name = std::string(p.view.name) + "-" + p.what;
+    run(p.view,
+        {"BENZENE_CALL_STOP=" + std::to_string(p.step),
+         "BENZENE_DEPTH_LOG=" + into + "step-" + name + ".depth"},
+        &picture);
+    ASSERT_FALSE(HasFatalFailure()) << p.what;
     EXPECT_TRUE(writePicture(picture, into + "step-" + name + ".ppm"));
     list.push_back(std::string(p.view.name) + " " + p.what + " " + std::to_string(p.step));
   }

@@ -250,7 +250,8 @@ mergeInto(LibraryManager.library, {
 
   benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebContext', '$benzeneWebDrawFrame',
                          '$benzeneWebWatchSize', '$benzeneWebCssBuffer', '$benzeneWebBlock',
-                         '$benzeneWebKeyCode', '$benzeneWebDeliver', '$benzeneWebListen'],
+                         '$benzeneWebKeyCode', '$benzeneWebDeliver', '$benzeneWebListen',
+                         'webglDepthView', 'webglShowDepth'],
   benzeneWebOpen: function(width, height, title) {
     var canvas = Module['canvas'];
     document.title = UTF8ToString(title);
@@ -375,6 +376,16 @@ mergeInto(LibraryManager.library, {
       var drawn = 0;
       callUserCallback(function() { drawn = _benzeneWebStepTo(last); });
       return drawn !== 0;
+    };
+    // The depth view: the frame drawn into a depth texture, shown as grey from `near` to `far`
+    // (steps/depth.js), and the frame's range of depths.
+    Module['depthView'] = function(on) { if (!benzeneWeb.ended) _webglDepthView(on ? 1 : 0); };
+    Module['showDepth'] = function(near, far) { if (!benzeneWeb.ended) _webglShowDepth(near, far); };
+    Module['depthRange'] = function() {
+      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
+      var text = null;
+      callUserCallback(function() { text = UTF8ToString(_benzeneWebDepthRange()); });
+      return text ? JSON.parse(text) : null;
     };
     Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
     // The same frame again, for a pixel newly watched: the last one's buffer is gone.

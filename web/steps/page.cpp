@@ -3,6 +3,7 @@
 // callback; no frame is asked for, and nothing of the view changes.
 #include <emscripten/emscripten.h>
 
+#include <cstdio>
 #include <string>
 
 #include "glut/replay.h"
@@ -19,6 +20,18 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebSteps() {
   }
   json = steps::frameJson(*frame);
   return json.c_str();
+}
+
+// The frame's range of window depths, as JSON: [nearest, farthest].
+extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebDepthRange() {
+  static char json[64];
+  static steps::DepthRange range{1.0f, 1.0f};
+  if (!glut::replayFrame(steps::startDepthRange, [] { range = steps::endDepthRange(); })) {
+    return "";
+  }
+  std::snprintf(json, sizeof json, "[%.9g,%.9g]", static_cast<double>(range.nearest),
+                static_cast<double>(range.farthest));
+  return json;
 }
 
 // The canvas as the frame's steps up to `last` (from 0) leave it: the frame drawn again, its

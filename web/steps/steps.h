@@ -45,6 +45,15 @@ const Frame& endRecording();
 void startCut(int last, const ffgl::Sink* target);
 void endCut();
 
+// The frame's range of window depths: the nearest and the farthest of the vertices of what it
+// draws, as the CPU path clips them (a fragment's depth lies between its primitive's vertices').
+// Nothing is drawn meanwhile. {1, 1} for a frame that draws nothing.
+struct DepthRange {
+  float nearest, farthest;
+};
+void startDepthRange();
+DepthRange endDepthRange();
+
 // The frame's steps as JSON, for the page.
 std::string frameJson(const Frame& frame);
 

@@ -14,7 +14,11 @@ var benzeneSteps = (function() {
   var slider = document.getElementById('steps-slider');
   var list = document.getElementById('steps-list');
   var stateBox = document.getElementById('steps-state');
+  var depthButton = document.getElementById('steps-depth');
+  var depthNote = document.getElementById('steps-depth-note');
   var on = false;
+  var depth = false;    // the depth buffer shown in place of the colours
+  var range = null;     // the frame's [nearest, farthest] window depths, while it is
   var frame = null;     // Module.steps' last answer
   var chosen = -1;      // the step shown, from 0; the last step is the whole frame
   var place = null;     // the chosen step as {group, offset}, to find it again in the next frame
@@ -150,7 +154,13 @@ var benzeneSteps = (function() {
     chosen = Math.max(0, Math.min(last(), i));
     remember();
     show(focus);
-    if (Module['stepTo']) Module['stepTo'](chosen);
+    draw();
+  }
+  // The picture at the chosen step: the frame cut after it, its colours or its depths.
+  function draw() {
+    if (!Module['stepTo']) return;
+    Module['stepTo'](chosen);
+    if (depth && range) Module['showDepth'](range[0], range[1]);
   }
   function show(focus) {
     slider.value = String(chosen);
@@ -202,8 +212,32 @@ var benzeneSteps = (function() {
     chosen = findAgain();
     remember();
     show(false);
-    if (chosen !== last() && Module['stepTo']) Module['stepTo'](chosen);
+    if (depth) {
+      range = Module['depthRange']();
+      Module['depthView'](true);  // at the canvas's size, as it now is
+      showRange();
+    }
+    if (depth || chosen !== last()) draw();
   }
+  function showRange() {
+    depthNote.textContent = range ? 'En gris, la profondeur de chaque pixel dans la fenetre, ' +
+        'etiree sur celles de l\'image : de la plus proche, ' + range[0].toFixed(4) + ', en blanc, ' +
+        'a la plus lointaine, ' + range[1].toFixed(4) + ', en gris sombre ; le fond, reste a la ' +
+        'profondeur 1 de l\'effacement, en noir. De 0 a 1 sans etirement, tout serait presque noir.' : '';
+    benzeneViewer.depthRange = range;
+  }
+  function setDepth(value) {
+    depth = value;
+    depthButton.setAttribute('aria-pressed', depth ? 'true' : 'false');
+    depthNote.hidden = !depth;
+    if (!depth) {
+      range = null;
+      showRange();
+    }
+    if (Module['depthView']) Module['depthView'](depth);
+    if (Module['redraw']) Module['redraw']();
+  }
+  depthButton.addEventListener('click', function() { setDepth(!depth); });
 
   function setOn(value) {
     on = value;
@@ -214,6 +248,7 @@ var benzeneSteps = (function() {
       place = null;
       if (Module['redraw']) Module['redraw']();
     } else {
+      if (depth) setDepth(false);
       frame = null;
       list.textContent = '';
       summary.textContent = '';

@@ -80,6 +80,31 @@ function changedEntries(was, now) {
       .filter(([, d]) => d).map(([name]) => name);
 }
 
+// Mesa's depth buffer after a step, as call_log.cpp writes it: rows from the bottom.
+function mesaDepth(name) {
+  const data = fs.readFileSync(path.join(pictures, 'step-' + name + '.depth'));
+  const header = data.indexOf(10);
+  const [width, height] = data.subarray(0, header).toString().split(' ').map(Number);
+  const floats = new Float32Array(data.buffer.slice(data.byteOffset + header + 1,
+                                                    data.byteOffset + header + 1 + 4 * width * height));
+  return {width, height, at: (x, y) => floats[y * width + x]};
+}
+// The grey that the depth view gives a depth: the frame's nearest white, its farthest a dark
+// grey, the clear depth black; as a picture of Mesa's depths, rows from the top as a screen's.
+const farGrey = 0.2;
+const greyOf = (d, [near, far]) =>
+  d >= 1 ? 0 : Math.round(255 * (1 + (farGrey - 1) * Math.min(1, Math.max(0, (d - near) / (far - near)))));
+function depthPicture(depth, range) {
+  const rgb = new Uint8Array(depth.width * depth.height * 3);
+  for (let y = 0; y < depth.height; ++y) {
+    for (let x = 0; x < depth.width; ++x) {
+      const g = greyOf(depth.at(x, depth.height - 1 - y), range);
+      rgb.fill(g, (y * depth.width + x) * 3, (y * depth.width + x) * 3 + 3);
+    }
+  }
+  return {width: depth.width, height: depth.height, rgb};
+}
+
 let browser, page;
 
 const laptop = {width: 1200, height: 1000, deviceScaleFactor: 1};
@@ -197,6 +222,45 @@ describe('the frame call by call, against the Linux program', () => {
         assertSamePicture(seen, linuxPicture('step-' + view + '-' + what), view + ' after ' + what,
                           {lines: view === 'wireframe'});
         if (what === 'whole') assertIdentical(seen, whole, 'the whole frame, as the viewer draws it');
+        // Its depths, as grey over the frame's range, against Mesa's depth buffer at the step
+        // under the same stretch: one 8-bit step of grey is some 6e-5 of depth here, far above
+        // either side's precision (24 bits), so the pictures' tolerances hold as for colours.
+        await page.evaluate(() => document.getElementById('steps-depth').click());
+        await page.waitForFunction(() => benzeneViewer.depthRange, {timeout: patience});
+        await settle(page);
+        const range = await page.evaluate(() => benzeneViewer.depthRange);
+        const depth = mesaDepth(view + '-' + what);
+        assertSamePicture(await canvasPicture(page), depthPicture(depth, range),
+                          view + ' after ' + what + ', its depths', {lines: view === 'wireframe'});
+        if (what === 'whole') {
+          // The range is the frame's: no pixel of it nearer than the nearest or farther than the
+          // farthest, and no wider than twice the pixels' own range (the hidden back of a sphere
+          // lies behind its front by its radius at most).
+          let nearest = 1, farthest = 0;
+          for (let y = 0; y < depth.height; ++y) {
+            for (let x = 0; x < depth.width; ++x) {
+              const d = depth.at(x, y);
+              if (d < 1) [nearest, farthest] = [Math.min(nearest, d), Math.max(farthest, d)];
+            }
+          }
+          assert.ok(range[0] <= nearest && range[1] >= farthest, 'the range ' + range + ' holds ' +
+                    [nearest, farthest]);
+          assert.ok(range[1] - range[0] <= 2 * (farthest - nearest), 'the range ' + range +
+                    ' is the frame\'s, ' + [nearest, farthest]);
+          // At pixels of the model, the depth that "Expliquer un pixel" gives the primitive kept
+          // is the one shown: within a step of grey, and the step's rounding.
+          for (const [x, y] of [[226, 136], [150, 150], [198, 65], [120, 200]]) {
+            const kept = await page.evaluate((px, py) => {
+              const e = Module.explain(px, py);
+              const last = e.history.filter((p) => p.kept).pop();
+              return last ? last.depth : 1;
+            }, x, y);
+            const seen = await canvasPicture(page);
+            const shown = seen.rgb[((seen.height - 1 - y) * seen.width + x) * 3];
+            assert.ok(Math.abs(shown - greyOf(kept, range)) <= 1, '(' + x + ', ' + y + '): grey ' +
+                      shown + ' for the explanation\'s depth ' + kept);
+          }
+        }
       } finally {
         await stepsOff();
         await pressAll(views[view].map((k) => back[k]).reverse());

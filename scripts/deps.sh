@@ -218,6 +218,8 @@ emscriptenLink=(-sENVIRONMENT=web -sFILESYSTEM=0 -sEXIT_RUNTIME=1
   -sINCOMING_MODULE_JS_API=canvas,wasmBinary,instantiateWasm,print,printErr,onExit)
 # Debian's emscripten finds its JavaScript optimiser's parser (acorn) only under this NODE_PATH.
 useEmscripten() { export NODE_PATH=/usr/share/nodejs; }
+# Its tools, the JavaScript optimiser among them.
+emscriptenTools=/usr/share/emscripten/tools
 
 # Node.js and npm, from Debian's packages where the system has neither (a system that has a
 # Node.js of its own keeps it, and its npm with it).

@@ -1,9 +1,10 @@
 // Makes docs/page-phone.png: the page that scripts/web.sh builds, on a phone's screen (390 by 844
 // CSS pixels at 3x, touch), as headless Chromium shows it once its first frame is drawn. With
 // --explain, docs/explain-pixel.png: the coloured lights on, "Expliquer un pixel" on, and carbon
-// 0's front pixel tapped, once its explanation is shown.
+// 0's front pixel tapped, once its explanation is shown. With --steps, docs/steps-phone.png: "Pas
+// a pas" on, and the step after the first bond tapped, the ring bond that carbon 0 hides in part.
 //
-//   node scripts/page-picture.js [--explain] PAGE OUTPUT_PNG
+//   node scripts/page-picture.js [--explain | --steps] PAGE OUTPUT_PNG
 //                                                     (NODE_PATH names puppeteer-core's folder)
 'use strict';
 
@@ -12,7 +13,8 @@ const {launch, pageUrl} = require(path.join(__dirname, '..', 'tests', 'web', 'br
 
 (async () => {
   const explain = process.argv[2] === '--explain';
-  const [page, output] = process.argv.slice(explain ? 3 : 2);
+  const steps = process.argv[2] === '--steps';
+  const [page, output] = process.argv.slice(explain || steps ? 3 : 2);
   const phone = {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true};
   const browser = await launch(phone.deviceScaleFactor);
   const tab = await browser.newPage();
@@ -32,6 +34,20 @@ const {launch, pageUrl} = require(path.join(__dirname, '..', 'tests', 'web', 'br
     await tab.touchscreen.tap(at[0], at[1]);
     await tab.waitForFunction((n) => benzeneViewer.picks > n && benzeneViewer.explanation &&
                               benzeneViewer.explanation.drawn, {}, picks);
+  }
+  if (steps) {
+    await tab.tap('#steps');
+    await tab.waitForFunction(() => benzeneViewer.step);
+    const bond = await tab.evaluate(() => Module.steps().steps.findIndex((s) => s.line.startsWith('gluCylinder(')));
+    const selector = '#steps-list [data-step="' + bond + '"]';
+    // Its group opened, as a tap on the group's title opens it.
+    await tab.evaluate((s) => {
+      const line = document.querySelector(s);
+      line.closest('details').open = true;
+      line.scrollIntoView({block: 'center'});
+    }, selector);
+    await tab.tap(selector);
+    await tab.waitForFunction((n) => benzeneViewer.step.chosen === n, {}, bond);
   }
   await tab.screenshot({path: output, type: 'png'});
   await browser.close();

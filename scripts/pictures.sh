@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures from the real viewer on a private virtual display:
 # docs/start.png, docs/wireframe.png, docs/coloured-lights.png and docs/alternating-bonds.png;
-# and docs/page-phone.png, the browser build on a phone, and docs/explain-pixel.png, its
-# "Expliquer un pixel" there.
+# and docs/page-phone.png, the browser build on a phone, docs/explain-pixel.png, its
+# "Expliquer un pixel" there, and docs/steps-phone.png, its "Pas a pas".
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"
@@ -47,3 +47,7 @@ NODE_PATH="$top/build-web/node/node_modules" node "$top/scripts/page-picture.js"
   "$top/build-web/benzene.html" "$top/docs/explain-pixel.png"
 /usr/bin/convert "$top/docs/explain-pixel.png" -resize 50% "$top/docs/explain-pixel.png"
 echo docs/explain-pixel.png
+NODE_PATH="$top/build-web/node/node_modules" node "$top/scripts/page-picture.js" --steps \
+  "$top/build-web/benzene.html" "$top/docs/steps-phone.png"
+/usr/bin/convert "$top/docs/steps-phone.png" -resize 50% "$top/docs/steps-phone.png"
+echo docs/steps-phone.png

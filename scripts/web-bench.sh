@@ -16,8 +16,8 @@ useEmscripten
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti "$top/bench/web/floor.cpp" \
   "${emscriptenLink[@]}" -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -o "$build/floor.js"
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/floor.wasm" \
-  "$build/floor.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" \
-  "$top/web/steps/steps.js" "$build/floor.js"
+  "$build/floor.html" "$top/build-web/scripts/loader.js" "$top/build-web/scripts/panel.js" \
+  "$top/build-web/scripts/steps.js" "$build/floor.js"
 cp "$top/build-web/benzene.html" "$build/benzene.html"
 
 cp "$top/bench/web/package.json" "$top/bench/web/package-lock.json" "$build/node/"

@@ -39,9 +39,16 @@ em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WE
   --js-library "$top/web/webgl/renderer.js" --js-library "$top/web/glut/browser.js" \
   --js-library "$top/web/steps/depth.js" \
   "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
+# The page's own scripts without their comments and spaces, as Emscripten leaves its own: what
+# the page carries is what runs.
+mkdir -p "$build/scripts"
+for script in page/loader.js explain/panel.js steps/steps.js; do
+  node "$emscriptenTools/acorn-optimizer.js" "$top/web/$script" minifyWhitespace \
+    >"$build/scripts/${script##*/}"
+done
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/benzene.wasm" \
-  "$build/benzene.html" "$top/web/page/loader.js" "$top/web/explain/panel.js" \
-  "$top/web/steps/steps.js" "$build/benzene.js"
+  "$build/benzene.html" "$build/scripts/loader.js" "$build/scripts/panel.js" \
+  "$build/scripts/steps.js" "$build/benzene.js"
 
 # What the browser tests drive the engines with: puppeteer-core (Chromium, Firefox) and
 # selenium-webdriver (WebKitGTK), as the lock file pins them.

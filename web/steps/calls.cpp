@@ -16,6 +16,36 @@ void appendNumber(std::string& text, double value) {
   text += number;
 }
 
+// The powers of ten that a double holds exactly: a decimal of nine digits at most, times or over
+// one of them, is rounded once, as reading it back would round it.
+constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int largestExactPower = 22;
+
+// Whether `digits` significant digits of `value` read back as the same float. The digits come
+// from printf's %e, whose mantissa, without its point, is a whole number below 10^9.
+bool readsBack(double value, int digits) {
+  char number[32];
+  std::snprintf(number, sizeof number, "%.*e", digits - 1, value);
+  double mantissa = 0.0;
+  const char* c = number;
+  const bool negative = *c == '-';
+  c += negative ? 1 : 0;
+  for (; *c != 'e'; ++c) {
+    if (*c != '.') {
+      mantissa = mantissa * 10.0 + (*c - '0');
+    }
+  }
+  const int exponent = std::atoi(c + 1) - (digits - 1);
+  if (exponent > largestExactPower || exponent < -largestExactPower) {
+    return false;
+  }
+  const double read = exponent >= 0 ? mantissa * exactPowersOfTen[exponent]
+                                    : mantissa / exactPowersOfTen[-exponent];
+  return static_cast<float>(negative ? -read : read) == static_cast<float>(value);
+}
+
 // Short, and still the float that the program passed: a whole number as it is, else the fewest
 // digits that read back as it.
 void appendShortNumber(std::string& text, double value) {
@@ -27,12 +57,11 @@ void appendShortNumber(std::string& text, double value) {
     text += number;
     return;
   }
-  for (int digits = 1; digits <= floatDigits; ++digits) {
-    std::snprintf(number, sizeof number, "%.*g", digits, value);
-    if (static_cast<float>(std::strtod(number, nullptr)) == static_cast<float>(value)) {
-      break;
-    }
+  int digits = 1;
+  while (digits < floatDigits && !readsBack(value, digits)) {
+    ++digits;
   }
+  std::snprintf(number, sizeof number, "%.*g", digits, value);
   text += number;
 }
 

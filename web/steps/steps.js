@@ -170,7 +170,12 @@ var benzeneSteps = (function() {
     });
     var line = lines[chosen];
     for (var box = line.closest('details'); box; box = box.parentElement.closest('details')) box.open = true;
-    if (focus) line.focus({preventScroll: false});
+    // The chosen line in the middle of the list's own scroll, the page left where it is.
+    var at = line.getBoundingClientRect(), view = list.getBoundingClientRect();
+    if (at.top < view.top || at.bottom > view.bottom) {
+      list.scrollTop += at.top - view.top - (view.height - at.height) / 2;
+    }
+    if (focus) line.focus({preventScroll: true});
     var changed = showState();
     var g = groupOf(chosen);
     summary.textContent = 'Appel ' + (chosen + 1) + ' sur ' + frame.steps.length + ' : ' +

@@ -105,6 +105,17 @@ function depthPicture(depth, range) {
   return {width: depth.width, height: depth.height, rgb};
 }
 
+// The numbers of a call's line, as the program passed them (nine digits), and of its reading:
+// each reading is the shortest decimal that is the same float, as a student would write it.
+const numbersOf = (text) => text.split(/[(){}, ]+/).filter((t) => /^-?[0-9.]+(e[-+]?[0-9]+)?$/.test(t));
+function shortest(f) {
+  if (Number.isInteger(f) && Math.abs(f) < 1e9) return f;
+  for (let digits = 1; ; ++digits) {
+    const s = Number(f.toPrecision(digits));
+    if (Math.fround(s) === f) return s;
+  }
+}
+
 let browser, page;
 
 const laptop = {width: 1200, height: 1000, deviceScaleFactor: 1};
@@ -183,6 +194,11 @@ describe('the frame call by call, against the Linux program', () => {
         assert.deepEqual(shown.map(([i]) => i), steps.map((s, i) => i), 'a line a call, in order');
         shown.forEach(([i, text]) => assert.ok(text.startsWith((i + 1) + '. ' + steps[i].reading),
                                                'line ' + i + ': ' + text));
+        steps.forEach((s, i) => {
+          const passed = numbersOf(s.line).map((t) => Math.fround(Number(t)));
+          const read = numbersOf(s.reading).map(Number);
+          assert.deepEqual(read, passed.map(shortest), 'call ' + i + ': ' + s.reading + ' for ' + s.line);
+        });
         const mesa = linesOf('steps-' + view + '.states').map(mesaState);
         mesa.forEach((state, i) => { if (state) sameState(steps[i].after, state, view + ', call ' + i); });
       } finally {
@@ -308,6 +324,7 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
       // A tap on a line.
       const box = await page.evaluate(() => {
         const line = document.querySelector('#steps-list [data-step="62"]');
+        line.closest('details').open = true;  // its unit's group, folded until opened
         line.scrollIntoView({block: 'center'});
         const r = line.getBoundingClientRect();
         return {x: r.left + r.width / 2, y: r.top + r.height / 2};

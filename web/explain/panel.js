@@ -2,7 +2,8 @@
 // pixel chosen (by a tap on the picture, which GLUT's window hands on, or by the arrows on the
 // button), and the pixel's story as the program's explanation tells it (Module.explain, as JSON),
 // with the colour read back from the picture. The loader hands it the frames drawn, the pixels
-// read back and the taps (benzeneExplanation.frameDrawn, pixelRead, tapped).
+// read back and the taps (benzeneExplanation.frameDrawn, pixelRead, tapped); "Pas a pas" the
+// pictures that it draws between frames (pictureChanged).
 //
 // The story is told in the order a student reads it: what is there, who covered the pixel, the
 // facet and its weights, the equation with its numbers, from the corners to the pixel, and the
@@ -487,6 +488,12 @@ var benzeneExplanation = (function() {
 
   return {
     frameDrawn: explainSoon,
+    // The picture changed without a frame ("Pas a pas" drew a step): the colour read back is
+    // the old picture's, until the new one is read.
+    pictureChanged: function() {
+      shown.drawn = null;
+      explainSoon();
+    },
     pixelRead: function(frame, at, rgba) {
       if (!pixel || at[0] !== pixel[0] || at[1] !== pixel[1]) return;
       shown.drawn = {frame: frame, rgba: rgba};

@@ -24,6 +24,11 @@ using subset::state;
 
 PickedPixel picked{};
 float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far leaves it
+// Where the pick stops: after the program's call `lastPicked` (from 0), -1 for none; the calls
+// seen so far, and whether the stop is passed.
+int lastPicked = -1;
+int callsSeen = 0;
+bool cut = false;
 // The camera, which carries world coordinates into the eye's, and its inverse (takeCamera).
 Matrix camera = subset::identity;
 Matrix cameraInverse = subset::identity;
@@ -382,6 +387,9 @@ bool exactPoint(const Mesh& m, PickedVertex& v) {
 // ---- The sink: clears and bitmaps; polygons and lines come before clipping, above ----------
 
 void onClear(GLbitfield mask, const float colour[4], const DrawState& /*state*/) {
+  if (cut) {
+    return;
+  }
   if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
     picked.history.clear();
     meshIndex = segmentIndex = bitmapIndex = -1;
@@ -410,6 +418,9 @@ void onLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
 // A bitmap's fragments are at their pixels' centres already.
 void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* fragments, int count,
               const DrawState& /*state*/) {
+  if (cut) {
+    return;
+  }
   ++bitmapIndex;
   for (int i = 0; i < count; ++i) {
     const Vertex& f = fragments[i];
@@ -479,7 +490,7 @@ void onMeshBegins(const Mesh& m) {
 void onMeshEnds() { mesh = nullptr; }
 
 void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
-  if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
+  if (cut || count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
     return;
   }
   PickedVertex corners[maxPickedVertices];
@@ -496,6 +507,9 @@ void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum
 }
 
 void onSegment(const Processed& from, const Processed& to) {
+  if (cut) {
+    return;
+  }
   ++segmentIndex;
   const Processed ends[2] = {from, to};
   if (!mayCover(ends, 2)) {
@@ -510,6 +524,13 @@ void onSegment(const Processed& from, const Processed& to) {
 
 // The pick as a render mode: the CPU path for every polygon, nothing drawn, and only the
 // corners of what may cover the pixel lit.
+// The program's calls, counted where the pick stops after one of them.
+void onCall(const Call& call) {
+  if (call.depth == 0 && callsSeen++ > lastPicked) {
+    cut = true;
+  }
+}
+
 const RenderMode pickMode = {
     &pickSink, {nullptr, onMeshBegins, onMeshEnds, onObservedPolygon, onSegment, false}, true};
 
@@ -521,8 +542,11 @@ const float* PickedPixel::colour() const {
   return last != history.rend() ? last->colour : clearColour;
 }
 
-void startPick(int x, int y, int subpixelBits) {
+void startPick(int x, int y, int subpixelBits, int lastCall) {
   picked = PickedPixel{};
+  lastPicked = lastCall;
+  callsSeen = 0;
+  cut = false;
   picked.x = x;
   picked.y = y;
   // A grid of 2^bits steps a pixel; one too fine or too coarse to mean anything is the usual.
@@ -544,7 +568,11 @@ void startPick(int x, int y, int subpixelBits) {
   meshIndex = segmentIndex = bitmapIndex = -1;
   mesh = nullptr;
   takeCamera();  // the frame drawn again into the pick has not begun
-  enterMode(pickMode);
+  RenderMode mode = pickMode;
+  if (lastCall >= 0) {
+    mode.observer.call = onCall;  // told of calls only where they are counted
+  }
+  enterMode(mode);
 }
 
 const PickedPixel& endPick() {

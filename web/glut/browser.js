@@ -251,7 +251,7 @@ mergeInto(LibraryManager.library, {
   benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebContext', '$benzeneWebDrawFrame',
                          '$benzeneWebWatchSize', '$benzeneWebCssBuffer', '$benzeneWebBlock',
                          '$benzeneWebKeyCode', '$benzeneWebDeliver', '$benzeneWebListen',
-                         'webglDepthView', 'webglShowDepth'],
+                         'webglDepthView', 'webglShowDepth', '$webglReadBack'],
   benzeneWebOpen: function(width, height, title) {
     var canvas = Module['canvas'];
     document.title = UTF8ToString(title);
@@ -355,7 +355,9 @@ mergeInto(LibraryManager.library, {
       var text = null;
       // The GPU's sub-pixel grid, which its snapping of the corners moves edges by.
       var bits = benzeneWeb.gl.getParameter(benzeneWeb.gl.SUBPIXEL_BITS);
-      callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y, bits)); });
+      // As "Pas a pas" leaves the picture: the frame up to the call it shows, or all of it.
+      var last = typeof Module['stepShown'] === 'number' ? Module['stepShown'] : -1;
+      callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y, bits, last)); });
       return text ? JSON.parse(text) : null;
     };
     Module['lightAt'] = function(point, normal) {
@@ -388,6 +390,17 @@ mergeInto(LibraryManager.library, {
       return text ? JSON.parse(text) : null;
     };
     Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
+    // The watched pixel read back again, as the picture now stands (a step drawn since the frame),
+    // under the last frame's number.
+    Module['readWatchedPixel'] = function() {
+      var frame = benzeneWeb.frames;
+      if (!benzeneWeb.watched || benzeneWeb.ended) return;
+      webglReadBack(benzeneWeb.watched, function(pixel, rgba) {
+        if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {
+          Module['onPixel'](frame, pixel, rgba);
+        }
+      });
+    };
     // The same frame again, for a pixel newly watched: the last one's buffer is gone.
     Module['redraw'] = function() { if (!benzeneWeb.ended) _benzeneWebRequestFrame(); };
     Module['frameNumber'] = function() { return benzeneWeb.frames; };
@@ -437,7 +450,9 @@ mergeInto(LibraryManager.library, {
   benzeneWebSwap: function() {
     benzeneWeb.frames += 1;
     var frame = benzeneWeb.frames;
-    if (benzeneWeb.watched) {
+    // Where "Pas a pas" shows a step, it reads the pixel once the step is drawn.
+    var stepShown = typeof Module['stepShown'] === 'number' && Module['stepShown'] >= 0;
+    if (benzeneWeb.watched && !stepShown) {
       webglReadBack(benzeneWeb.watched, function(pixel, rgba) {
         // A newer frame's pixel supersedes this one.
         if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {

@@ -156,11 +156,15 @@ var benzeneSteps = (function() {
     show(focus);
     draw();
   }
-  // The picture at the chosen step: the frame cut after it, its colours or its depths.
+  // The picture at the chosen step: the frame cut after it, its colours or its depths. The pixel
+  // that "Expliquer un pixel" explains is explained, and read back, as the step leaves it.
   function draw() {
     if (!Module['stepTo']) return;
+    Module['stepShown'] = chosen === last() ? -1 : chosen;
     Module['stepTo'](chosen);
     if (depth && range) Module['showDepth'](range[0], range[1]);
+    benzeneExplanation.pictureChanged();
+    if (Module['readWatchedPixel']) Module['readWatchedPixel']();
   }
   function show(focus) {
     slider.value = String(chosen);
@@ -217,6 +221,13 @@ var benzeneSteps = (function() {
     chosen = findAgain();
     remember();
     show(false);
+    // The frame's own read-back of the watched pixel was left to the step, where one was shown.
+    var shownBefore = Module['stepShown'];
+    Module['stepShown'] = chosen === last() ? -1 : chosen;
+    if (!depth && chosen === last() && typeof shownBefore === 'number' && shownBefore >= 0 &&
+        Module['readWatchedPixel']) {
+      Module['readWatchedPixel']();
+    }
     if (depth) {
       range = Module['depthRange']();
       Module['depthView'](true);  // at the canvas's size, as it now is
@@ -254,6 +265,7 @@ var benzeneSteps = (function() {
       if (Module['redraw']) Module['redraw']();
     } else {
       if (depth) setDepth(false);
+      Module['stepShown'] = -1;
       frame = null;
       list.textContent = '';
       summary.textContent = '';

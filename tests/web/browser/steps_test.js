@@ -16,7 +16,7 @@ const {before, after, describe} = nodeTest;
 const assert = require('node:assert/strict');
 const shared = require('./pictures.js');
 const {pageUrl, patience, engines, settle, linuxPicture, assertSamePicture, assertIdentical,
-       canvasPicture} = shared;
+       canvasPicture, project} = shared;
 const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 
 const pictures = process.env.BENZENE_WEB_PICTURES;
@@ -222,6 +222,44 @@ describe('the frame call by call, against the Linux program', () => {
         assert.deepEqual(marked, changedEntries(mesa[i - 1], mesa[i]), 'call ' + i);
       }
     } finally {
+      await stepsOff();
+    }
+  });
+
+  // A point on ring bond 0's axis, 0.3 from carbon 1's centre: inside carbon 1's sphere, which
+  // hides it in the whole frame, and drawn, with nothing over it, once the bond is.
+  test('with "Expliquer un pixel" on, the pixel is explained as the step leaves it', async () => {
+    await stepsOn();
+    try {
+      await page.evaluate(() => document.getElementById('explain').click());
+      const size = await page.evaluate(() => document.getElementById('canvas').width);
+      const [x, y] = project([1.15, 0.85 * Math.sqrt(3), 0], size).map(Math.floor);
+      const bond = (await pageSteps()).findIndex((s) => s.line.startsWith('gluCylinder('));
+      const story = async (step) => {
+        await choose(step);
+        const picks = await page.evaluate(() => benzeneViewer.picks);
+        await page.evaluate((px, py) => benzeneExplanation.tapped(px, py), x, y);
+        await page.waitForFunction((n) => benzeneViewer.picks > n && benzeneViewer.explanation &&
+                                   benzeneViewer.explanation.drawn, {timeout: patience}, picks);
+        const seen = await canvasPicture(page);
+        return page.evaluate((canvasPixel) => {
+          const e = benzeneViewer.explanation;
+          const kept = e.explanation.history.filter((p) => p.kept).pop();
+          return {name: kept ? kept.name : null, drawn: e.drawn.slice(0, 3), canvasPixel};
+        }, [...seen.rgb.subarray(((seen.height - 1 - y) * seen.width + x) * 3,
+                                 ((seen.height - 1 - y) * seen.width + x) * 3 + 3)]);
+      };
+      const atBond = await story(bond);
+      assert.equal(atBond.name, 'liaison du cycle 0 (epaisse)', 'at the bond\'s step');
+      assert.deepEqual(atBond.drawn, atBond.canvasPixel, 'the colour read back is the step\'s');
+      const whole = await story((await pageSteps()).length - 1);
+      assert.equal(whole.name, 'carbone 1', 'in the whole frame');
+      assert.deepEqual(whole.drawn, whole.canvasPixel, 'the colour read back is the frame\'s');
+    } finally {
+      await page.evaluate(() => {
+        const button = document.getElementById('explain');
+        if (button.getAttribute('aria-pressed') === 'true') button.click();
+      });
       await stepsOff();
     }
   });

@@ -35,6 +35,8 @@ const slowdown = 4;  // Lighthouse's CPU slowdown for a mid-range phone
 const dragMoves = 120;  // of 2 pixels each: a degree a move
 const taps = 10;
 const explainLook = 'start, with "Expliquer un pixel" on';
+const stepsLook = 'start, with "Pas a pas" on';
+const stepChoices = 10;
 // The viewer's looks, each with the keys that bring it from the start and take it back.
 const looks = [['start', []], ['wireframe', [' ']], ['coloured lights', ['Enter']],
                ['alternating bonds', ['o']],
@@ -362,6 +364,31 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
     }
     await page.evaluate(() => document.getElementById('explain').click());
     await page.evaluate(() => { window.__bench.timeReads = false; });
+
+    // "Pas a pas", where the page has it: the key frame and a drag with it on, and from choosing
+    // a step (a tap on its line) to the next animation frame, by which the step's picture, the
+    // frame drawn again up to it, is handed to the compositor.
+    if (await page.$('#steps')) {
+      await page.evaluate(() => document.getElementById('steps').click());
+      await page.waitForFunction(() => benzeneViewer.step, {timeout: patience});
+      const stepping = (result.looks[stepsLook] = result.looks[stepsLook] ||
+                        {key: [], pixels: [], choose: [], drag: []});
+      await page.focus('#canvas');
+      await keyFramesIn(stepping);
+      stepping.drag.push(await drag());
+      for (let k = 0; k < stepChoices; ++k) {
+        await animationFrames(page, 3);
+        stepping.choose.push(await page.evaluate((share) => new Promise((resolve) => {
+          const count = benzeneViewer.step.count;
+          const line = document.querySelector('#steps-list [data-step="' +
+                                              Math.floor(count * share) + '"]');
+          const t0 = performance.now();
+          line.click();
+          requestAnimationFrame(() => resolve(performance.now() - t0));
+        }), 0.1 + 0.08 * k));
+      }
+      await page.evaluate(() => document.getElementById('steps').click());
+    }
   }
   if (rate === 1) {
     await client.send('HeapProfiler.collectGarbage');
@@ -526,7 +553,7 @@ async function main() {
               'frame 1x | Key frame 4x | Key to pixels 1x |');
   console.log('|---|---|---|---|---|---|---|');
   const inLook = (r, name, what) => (r.looks[name] ? m(r.looks[name][what]) : '');
-  for (const [name] of [...looks, [explainLook]]) {
+  for (const [name] of [...looks, [explainLook], [stepsLook]]) {
     console.log('| ' + [name, inLook(rows[1][1], name, 'key'), inLook(rows[1][2], name, 'key'),
                         inLook(rows[1][1], name, 'pixels'), inLook(phone[0], name, 'key'),
                         inLook(phone[1], name, 'key'), inLook(phone[0], name, 'pixels')]
@@ -538,7 +565,7 @@ async function main() {
     console.log('\nThis build beside the other (parent.html), the key frame in each look (ms):\n');
     console.log('| Look | 1x | parent 1x | 4x | parent 4x |');
     console.log('|---|---|---|---|---|');
-    for (const [name] of [...looks, [explainLook]]) {
+    for (const [name] of [...looks, [explainLook], [stepsLook]]) {
       console.log('| ' + [name, inLook(rows[1][1], name, 'key'), inLook(parent[1], name, 'key'),
                           inLook(rows[1][2], name, 'key'), inLook(parent[2], name, 'key')]
                              .join(' | ') + ' |');
@@ -557,6 +584,17 @@ async function main() {
               inLook(rows[1][2], explainLook, 'tap') + ' |');
   console.log('| ratio 3 | ' + inLook(phone[0], explainLook, 'tap') + ' | ' +
               inLook(phone[1], explainLook, 'tap') + ' |');
+  console.log('\n"Pas a pas", from choosing a step to the next animation frame, and a drag with ' +
+              'it on (ms, frames a second):\n');
+  console.log('| Screen | Step 1x | Step 4x | Drag 1x | Drag 4x |');
+  console.log('|---|---|---|---|---|');
+  for (const [screen, fast, slow] of [['ratio 1', rows[1][1], rows[1][2]],
+                                      ['ratio 3', phone[0], phone[1]]]) {
+    console.log('| ' + [screen, inLook(fast, stepsLook, 'choose'), inLook(slow, stepsLook, 'choose'),
+                        fast.looks[stepsLook] ? m(fast.looks[stepsLook].drag, 0) : '',
+                        slow.looks[stepsLook] ? m(slow.looks[stepsLook].drag, 0) : ''].join(' | ') +
+                ' |');
+  }
   const ratioOf = (a, b) => (a.length && b.length ? (median(a) / median(b)).toFixed(2) : '');
   console.log('\nA drag, frames a second, filled and in wireframe:\n');
   console.log('| Screen | CPU | Filled | Wireframe | Wireframe / filled |');

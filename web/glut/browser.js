@@ -365,13 +365,17 @@ mergeInto(LibraryManager.library, {
       return JSON.parse(UTF8ToString(_benzeneWebLightAt(point[0], point[1], point[2], normal[0],
                                                          normal[1], normal[2])));
     };
-    // "Pas a pas": the last frame's calls with the state after each, and the canvas as the
-    // calls up to one of them leave it (the last call's, to show the whole frame again).
+    // "Pas a pas": the last frame's calls, the state after one of them (and before it), and the
+    // canvas as the calls up to one of them leave it (the last call's, the whole frame again).
     Module['steps'] = function() {
       if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
       var text = null;
       callUserCallback(function() { text = UTF8ToString(_benzeneWebSteps()); });
       return text ? JSON.parse(text) : null;
+    };
+    Module['stepState'] = function(step) {
+      if (benzeneWeb.ended) return null;
+      return JSON.parse(UTF8ToString(_benzeneWebStepState(step)));
     };
     Module['stepTo'] = function(last) {
       if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return false;

@@ -10,15 +10,26 @@
 #include "steps/steps.h"
 #include "webgl/renderer.h"
 
-// The last frame's calls, their groups and the state after each, as JSON (steps/steps.h);
-// empty before the first frame.
+// The last frame's calls and their groups, as JSON (steps/steps.h); empty before the first
+// frame.
+namespace {
+const steps::Frame* recorded = nullptr;  // the frame last recorded
+}  // namespace
+
 extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebSteps() {
   static std::string json;
-  static const steps::Frame* frame = nullptr;
-  if (!glut::replayFrame(steps::startRecording, [] { frame = &steps::endRecording(); })) {
+  if (!glut::replayFrame(steps::startRecording, [] { recorded = &steps::endRecording(); })) {
     return "";
   }
-  json = steps::frameJson(*frame);
+  json = steps::frameJson(*recorded);
+  return json.c_str();
+}
+
+// The state after step `step` of the frame last recorded, and before it, as JSON; "null" where
+// there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebStepState(int step) {
+  static std::string json;
+  json = recorded != nullptr ? steps::stateJson(*recorded, step) : "null";
   return json.c_str();
 }
 

@@ -325,8 +325,6 @@ std::string frameJson(const Frame& frame) {
       json += ",\"part\":";
       appendString(json, s.part);
     }
-    json += ",\"after\":";
-    appendState(json, s.after);
     json += '}';
   }
   json += "],\"groups\":[";
@@ -338,6 +336,19 @@ std::string frameJson(const Frame& frame) {
             ",\"parent\":" + std::to_string(g.parent) + '}';
   }
   json += "]}";
+  return json;
+}
+
+std::string stateJson(const Frame& frame, int step) {
+  const int count = static_cast<int>(frame.steps.size());
+  if (step < 0 || step >= count) {
+    return "null";
+  }
+  std::string json = "{\"before\":";
+  appendState(json, frame.steps[static_cast<std::size_t>(step > 0 ? step - 1 : count - 1)].after);
+  json += ",\"after\":";
+  appendState(json, frame.steps[static_cast<std::size_t>(step)].after);
+  json += '}';
   return json;
 }
 

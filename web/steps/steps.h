@@ -54,7 +54,11 @@ struct DepthRange {
 void startDepthRange();
 DepthRange endDepthRange();
 
-// The frame's steps as JSON, for the page.
+// The frame's steps as JSON, for the page: each call's line, reading and part, and the groups.
 std::string frameJson(const Frame& frame);
+// The state after step `step` and after the one before it (for the first, after the last: the
+// frame begins in the state that the frame before left), as JSON {"before": ..., "after": ...};
+// "null" for a step that the frame does not have.
+std::string stateJson(const Frame& frame, int step);
 
 }  // namespace steps

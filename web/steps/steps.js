@@ -79,8 +79,9 @@ var benzeneSteps = (function() {
     }],
   ];
   function showState() {
-    var after = frame.steps[chosen].after;
-    var before = frame.steps[chosen > 0 ? chosen - 1 : last()].after;
+    var states = Module['stepState'](chosen);
+    if (!states) return [];
+    var after = states.after, before = states.before;
     var changed = [];
     stateBox.textContent = '';
     entries.forEach(function(entry) {
@@ -101,15 +102,18 @@ var benzeneSteps = (function() {
 
   // ---- The list --------------------------------------------------------------------------------
 
-  function lineFor(i) {
+  function lineText(i) {
     var step = frame.steps[i];
+    return (i + 1) + '. ' + step.reading + (step.part ? ' : ' + step.part : '');
+  }
+  function lineFor(i) {
     var item = document.createElement('li');
     var call = document.createElement('button');
     call.type = 'button';
     call.className = 'call';
     call.setAttribute('data-step', i);
     call.tabIndex = -1;
-    call.textContent = (i + 1) + '. ' + step.reading + (step.part ? ' : ' + step.part : '');
+    call.textContent = lineText(i);
     call.addEventListener('click', function() { choose(i, true); });
     item.appendChild(call);
     lines[i] = call;
@@ -182,10 +186,12 @@ var benzeneSteps = (function() {
     if (focus) line.focus({preventScroll: true});
     var changed = showState();
     var g = groupOf(chosen);
-    summary.textContent = 'Appel ' + (chosen + 1) + ' sur ' + frame.steps.length + ' : ' +
+    var said = 'Appel ' + (chosen + 1) + ' sur ' + frame.steps.length + ' : ' +
         frame.steps[chosen].reading + (g >= 0 ? ', dans ' + frame.groups[g].name : '') + '. ' +
         (changed.length ? 'Il change : ' + changed.join(', ') + '.' : 'Il ne change rien de l\'etat montre.') +
         (chosen === last() ? ' L\'image entiere.' : '');
+    // The live region speaks when what it says changes, not at every frame of a drag.
+    if (summary.textContent !== said) summary.textContent = said;
     benzeneViewer.step = {chosen: chosen, count: frame.steps.length, frame: benzeneViewer.frames};
   }
   // The next group's first call, or the previous group's (the group's own first, when inside it).
@@ -216,8 +222,20 @@ var benzeneSteps = (function() {
     if (!on || !Module['steps']) return;
     var next = Module['steps']();
     if (!next || !next.steps.length) return;
+    // A frame of the same shape (a turn) changes a few lines' arguments: only those are written
+    // again, where another look builds the list anew.
+    var same = frame && lines.length === next.steps.length &&
+               JSON.stringify(frame.groups) === JSON.stringify(next.groups);
+    var before = frame;
     frame = next;
-    build();
+    if (same) {
+      next.steps.forEach(function(step, i) {
+        var was = before.steps[i];
+        if (was.reading !== step.reading || was.part !== step.part) lines[i].textContent = lineText(i);
+      });
+    } else {
+      build();
+    }
     chosen = findAgain();
     remember();
     show(false);
@@ -267,6 +285,7 @@ var benzeneSteps = (function() {
       if (depth) setDepth(false);
       Module['stepShown'] = -1;
       frame = null;
+      lines = [];
       list.textContent = '';
       summary.textContent = '';
       // The whole frame again.

@@ -200,7 +200,9 @@ describe('the frame call by call, against the Linux program', () => {
           assert.deepEqual(read, passed.map(shortest), 'call ' + i + ': ' + s.reading + ' for ' + s.line);
         });
         const mesa = linesOf('steps-' + view + '.states').map(mesaState);
-        mesa.forEach((state, i) => { if (state) sameState(steps[i].after, state, view + ', call ' + i); });
+        const after = await page.evaluate((n) => [...Array(n).keys()].map((i) => Module.stepState(i).after),
+                                          steps.length);
+        mesa.forEach((state, i) => { if (state) sameState(after[i], state, view + ', call ' + i); });
       } finally {
         await stepsOff();
         await pressAll(keys.map((k) => back[k]).reverse());

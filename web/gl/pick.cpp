@@ -522,8 +522,6 @@ void onSegment(const Processed& from, const Processed& to) {
   }
 }
 
-// The pick as a render mode: the CPU path for every polygon, nothing drawn, and only the
-// corners of what may cover the pixel lit.
 // The program's calls, counted where the pick stops after one of them.
 void onCall(const Call& call) {
   if (call.depth == 0 && callsSeen++ > lastPicked) {
@@ -531,6 +529,8 @@ void onCall(const Call& call) {
   }
 }
 
+// The pick as a render mode: the CPU path for every polygon, nothing drawn, and only the
+// corners of what may cover the pixel lit.
 const RenderMode pickMode = {
     &pickSink, {nullptr, onMeshBegins, onMeshEnds, onObservedPolygon, onSegment, false}, true};
 

@@ -1,10 +1,12 @@
 // Calls written as lines (calls.h).
 #include "steps/calls.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "web_gl.h"
 
@@ -127,13 +129,14 @@ void appendHex(std::string& text, double value) {
 }
 
 void appendEnum(std::string& text, double value) {
-  for (const EnumName& e : enumNames) {
-    if (e.value == static_cast<unsigned>(value)) {
-      text += e.name;
-      return;
-    }
+  const auto* named =
+      std::find_if(std::begin(enumNames), std::end(enumNames),
+                   [&](const EnumName& e) { return e.value == static_cast<unsigned>(value); });
+  if (named != std::end(enumNames)) {
+    text += named->name;
+  } else {
+    appendHex(text, value);
   }
-  appendHex(text, value);
 }
 
 void appendBits(std::string& text, double value) {

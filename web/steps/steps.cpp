@@ -36,7 +36,7 @@ void recordCall(const ffgl::Call& call) {
     return;
   }
   closeLastStep();
-  Step step;
+  Step step{};
   step.line = callLine(call);
   step.reading = callReading(call);
   if (isShape(call.name)) {

@@ -20,10 +20,12 @@ fetch() {  # folder, then where its standard error goes
 whole() { ls "$1"/freeglut-*/src/fg_font_data.c >/dev/null 2>&1; }
 leftovers() { find "$(dirname "$1")" -maxdepth 1 -name "$(basename "$1").partial.*" | wc -l; }
 # What the system's apt reads and keeps: its configuration, its lists, and the caches that its
-# hooks after an update rewrite (AppStream's).
+# hooks after an update rewrite (AppStream's catalog of the archive). AppStream's cache of the
+# metainfo installed locally is left out: any appstreamcli run as root writes it again (the
+# packaging test's validation, which may run meanwhile), and no apt step touches it.
 systemState() {
   find /etc/apt /var/lib/apt/lists /var/cache/swcatalog /var/cache/app-info -maxdepth 2 -type f \
-    -printf '%p %s %T@\n' 2>/dev/null | sort
+    ! -name '*-local-metainfo.xb' -printf '%p %s %T@\n' 2>/dev/null | sort
 }
 before=$(systemState)
 

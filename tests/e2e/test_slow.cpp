@@ -21,11 +21,6 @@ using SlowTest = ProgramTest;
 // nothing of what the program holds. Setting the threshold, here to its default of 128 KiB,
 // turns that adaptation off, so the resident size follows the memory in use.
 constexpr const char* pinnedAllocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
-// llvmpipe's rasterizer threads, pinned too: it starts one for each core, each with tiles and
-// bins of its own, so that what the driver holds depends on the machine. Once, on 15 cores beside
-// the browser tests, the resident size moved by 592 KiB (88,808 to 89,400) where the runs below
-// moved by 40. Two threads, as on the machine where the bound was set.
-constexpr const char* pinnedRasterizerThreads = "LP_NUM_THREADS=2";
 
 // Each frame makes and frees its quadrics, so the process does not grow. With the allocator
 // pinned, the settled resident size was seen to move by 40 KiB at most, from lowest to highest,
@@ -34,7 +29,7 @@ constexpr const char* pinnedRasterizerThreads = "LP_NUM_THREADS=2";
 // 9,600 frames after the baseline (the allocator puts new blocks in the holes that freed ones
 // left before it grows the heap, so a leak shows at about half its size), and fails it.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
-  start({"env", pinnedAllocator, pinnedRasterizerThreads});
+  start({"env", pinnedAllocator});
   // A generous bound for one frame, however busy the machine: a frame takes milliseconds.
   constexpr double secondsPerFrame = 60.0;
   auto drawFrames = [this](int count) {

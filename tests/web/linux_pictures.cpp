@@ -7,22 +7,14 @@
 #include <string>
 
 #include "e2e/program.h"
+#include "web/linux_files.h"
 
 namespace e2e {
 namespace {
 
 class LinuxPictures : public ProgramTest {};
 
-bool writePicture(const Picture& picture, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    return false;
-  }
-  std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
-  const bool written =
-      std::fwrite(picture.rgb.data(), 1, picture.rgb.size(), file) == picture.rgb.size();
-  return std::fclose(file) == 0 && written;
-}
+using linux_files::writePicture;
 
 // Each look from the start and back, named as the browser test names it.
 struct NamedLook {

@@ -16,9 +16,14 @@
 #include <vector>
 
 #include "e2e/program.h"
+#include "web/linux_files.h"
 
 namespace e2e {
 namespace {
+
+using linux_files::lastFrame;
+using linux_files::linesOf;
+using linux_files::writePicture;
 
 struct View {
   const char* name;
@@ -33,58 +38,12 @@ const View views[] = {
     {"turned", {"Up", "Left", "Prior"}},
 };
 
-std::vector<std::string> linesOf(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
 bool writeLines(const std::vector<std::string>& lines, const std::string& path) {
   std::ofstream out(path);
   for (const std::string& line : lines) {
     out << line << '\n';
   }
   return static_cast<bool>(out);
-}
-
-bool writePicture(const Picture& picture, const std::string& path) {
-  std::FILE* file = std::fopen(path.c_str(), "wb");
-  if (file == nullptr) {
-    return false;
-  }
-  std::fprintf(file, "P6\n%d %d\n255\n", picture.width, picture.height);
-  const bool written =
-      std::fwrite(picture.rgb.data(), 1, picture.rgb.size(), file) == picture.rgb.size();
-  return std::fclose(file) == 0 && written;
-}
-
-// The calls of the last whole frame in a log: from its clear colour through its swap and the
-// error read after it.
-std::vector<std::string> lastFrame(const std::vector<std::string>& calls) {
-  std::size_t swap = calls.size();
-  for (std::size_t i = calls.size(); i-- > 0;) {
-    if (calls[i] == "glutSwapBuffers()") {
-      swap = i;
-      break;
-    }
-  }
-  if (swap == calls.size()) {
-    return {};
-  }
-  std::size_t start = swap;
-  while (start > 0 && calls[start].rfind("glClearColor(", 0) != 0) {
-    --start;
-  }
-  std::size_t end = swap + 1;
-  if (end < calls.size() && calls[end] == "glGetError()") {
-    ++end;
-  }
-  return {calls.begin() + static_cast<std::ptrdiff_t>(start),
-          calls.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 // The states of the frame before the last, `count` of them: the last frame's own last state is

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "e2e/program.h"
+#include "web/linux_files.h"
 
 namespace {
 
@@ -22,40 +23,8 @@ struct Look {
 
 void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
-std::vector<std::string> linesOf(const std::string& path) {
-  std::ifstream in(path);
-  std::vector<std::string> lines;
-  std::string line;
-  while (std::getline(in, line)) {
-    lines.push_back(line);
-  }
-  return lines;
-}
-
-// The last whole frame in a log of calls: from its clear colour through its swap and the error
-// read after it.
-std::vector<std::string> lastFrame(const std::vector<std::string>& calls) {
-  std::size_t swap = calls.size();
-  for (std::size_t i = calls.size(); i-- > 0;) {
-    if (calls[i] == "glutSwapBuffers()") {
-      swap = i;
-      break;
-    }
-  }
-  if (swap == calls.size()) {
-    return {};
-  }
-  std::size_t start = swap;
-  while (start > 0 && calls[start].rfind("glClearColor(", 0) != 0) {
-    --start;
-  }
-  std::size_t end = swap + 1;
-  if (end < calls.size() && calls[end] == "glGetError()") {
-    ++end;
-  }
-  return {calls.begin() + static_cast<std::ptrdiff_t>(start),
-          calls.begin() + static_cast<std::ptrdiff_t>(end)};
-}
+using linux_files::lastFrame;
+using linux_files::linesOf;
 
 class ProgramCallsTest : public e2e::ProgramTest, public ::testing::WithParamInterface<Look> {};
 

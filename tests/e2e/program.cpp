@@ -613,6 +613,5 @@ bool ProgramTest::resize(int width, int height, double seconds) {
   return true;
 }
 
-long ProgramTest::residentKilobytes() { return support::residentKilobytes(pid_); }
 
 }  // namespace e2e

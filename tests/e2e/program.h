@@ -96,7 +96,6 @@ class ProgramTest : public ::testing::Test {
   // Resizes the window and waits for the frame that the program draws at the new size; false
   // if none came in `seconds`.
   bool resize(int width, int height, double seconds = 60.0);
-  long residentKilobytes();
 
   // Opens the connection again, to the X server that DISPLAY names now.
   void reconnect();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -22,55 +23,97 @@ using SlowTest = ProgramTest;
 // turns that adaptation off, so the resident size follows the memory in use.
 constexpr const char* pinnedAllocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
 
-// Each frame makes and frees its quadrics, so the process does not grow. With the allocator
-// pinned, the settled resident size was seen to move by 40 KiB at most, from lowest to highest,
-// over 10,000 frames (in four runs, one of them with both cores busy). The bound is 96 KiB, more
-// than twice that. A single leaked quadric a frame, 24 bytes, took it up by 156 KiB over the
-// 9,600 frames after the baseline (the allocator puts new blocks in the holes that freed ones
-// left before it grows the heap, so a leak shows at about half its size), and fails it.
+// The memory at the end of a frame, as the probe preloaded before libglut writes it on one line
+// a frame: the frame's number, the resident size in KiB, and the heap's bytes in use.
+struct FrameMemory {
+  long residentKilobytes = 0;
+  long heapBytes = 0;
+};
+
+std::map<long, FrameMemory> memoryIn(const std::string& path) {
+  std::map<long, FrameMemory> frames;
+  std::ifstream log(path);
+  long frame = 0;
+  FrameMemory memory;
+  while (log >> frame >> memory.residentKilobytes >> memory.heapBytes) {
+    frames[frame] = memory;
+  }
+  return frames;
+}
+
+// Each frame makes and frees its quadrics, so the program does not grow. The probe reads its
+// memory just after each swap has returned, the one point of a frame where the frame is done and
+// the driver holds what it keeps between frames; read from outside, a sample falls anywhere in a
+// frame, and on a busy machine its size moved by 800 KiB.
+//
+// At that point the driver still keeps a 64 KiB block for one frame and not for the next, and
+// now and then for two: the heap in use takes two or three values and the resident size moves
+// with it. The lowest over a thousand frames is the memory held between frames, without those
+// blocks. The test compares the lowest over the last thousand frames with the lowest over the
+// first thousand after the warm-up.
+//
+// In the heap that lowest was the same to the byte at both ends, in runs alone and beside CPU
+// hogs; its bound, 64 KiB, is one of the driver's blocks. A quadric leaked once a frame, a
+// 32-byte block, adds 288 KB over the 9,000 frames between the two windows, and fails it. The
+// resident size grows by less than a leak, because the allocator fills the pages it already has
+// before it takes new ones; its bound, 96 KiB, catches memory that the program maps without the
+// allocator.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
+  const std::string log = scratchPath("memory.log");
+#if defined(BENZENE_SANITIZED)
+  // A sanitizer's runtime must come first among the libraries, so the probe is not loaded.
   start({"env", pinnedAllocator});
+#else
+  start({"env", pinnedAllocator, std::string("LD_PRELOAD=") + BENZENE_RESIDENT_PROBE,
+         "BENZENE_RESIDENT_LOG=" + log});
+#endif
   // A generous bound for one frame, however busy the machine: a frame takes milliseconds.
   constexpr double secondsPerFrame = 60.0;
-  auto drawFrames = [this](int count) {
-    for (int i = 0; i < count; ++i) {
-      const int frames = framesShown();
-      // An exposure from the server makes GLUT redraw.
-      XClearArea(display_, window_, 0, 0, 0, 0, True);
-      XFlush(display_);
-      ASSERT_TRUE(waitForFrameCount(frames + 1, secondsPerFrame)) << "no frame for an exposure";
-    }
-  };
-  constexpr int warmUpFrames = 100;
-  constexpr int soakFrames = 10000;
-  constexpr int framesPerSample = 100;
-  // The size after the first hundred frames is the largest of the five samples at frames 100 to
-  // 500, so that a sample caught just as the driver handed a buffer back does not set the mark
-  // low.
-  constexpr int baselineSamples = 5;
-
-  drawFrames(warmUpFrames);
-  std::vector<long> samples{residentKilobytes()};
-  for (int drawn = 0; drawn < soakFrames && !HasFatalFailure(); drawn += framesPerSample) {
-    drawFrames(framesPerSample);
-    samples.push_back(residentKilobytes());
+  constexpr long warmUpFrames = 100;
+  constexpr long soakFrames = 10000;
+  constexpr long framesPerWindow = 1000;
+  for (long i = 0; i < warmUpFrames + soakFrames && !HasFatalFailure(); ++i) {
+    const int frames = framesShown();
+    // An exposure from the server makes GLUT redraw.
+    XClearArea(display_, window_, 0, 0, 0, 0, True);
+    XFlush(display_);
+    ASSERT_TRUE(waitForFrameCount(frames + 1, secondsPerFrame)) << "no frame for an exposure";
   }
-  ASSERT_FALSE(HasFatalFailure());
-  const long baseline = *std::max_element(samples.begin(), samples.begin() + baselineSamples);
-  const long highest = *std::max_element(samples.begin(), samples.end());
-  const long lowest = *std::min_element(samples.begin(), samples.end());
-  RecordProperty("rss_kib_after_100", static_cast<int>(baseline));
-  RecordProperty("rss_kib_highest", static_cast<int>(highest));
-  std::cout << "resident size: " << baseline << " KiB after " << warmUpFrames << " frames, "
-            << lowest << " to " << highest << " KiB over the " << soakFrames << " after\n";
+  EXPECT_EQ(quit().code, 0) << standardError();
 #if defined(BENZENE_SANITIZED)
   // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
-  // resident size says nothing here, while the frames still run under its checks.
+  // memory says nothing here, while the frames still run under its checks.
 #else
-  constexpr long toleranceKilobytes = 96;
-  EXPECT_LE(highest - baseline, toleranceKilobytes);
+  // The program's frames: its first, and one for each exposure.
+  const std::map<long, FrameMemory> frames = memoryIn(log);
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(1 + warmUpFrames + soakFrames))
+      << "the probe did not write every frame in " << log;
+  auto lowestOver = [&frames](long first, long last) {
+    FrameMemory lowest = frames.at(first);
+    for (long frame = first; frame <= last; ++frame) {
+      lowest.residentKilobytes =
+          std::min(lowest.residentKilobytes, frames.at(frame).residentKilobytes);
+      lowest.heapBytes = std::min(lowest.heapBytes, frames.at(frame).heapBytes);
+    }
+    return lowest;
+  };
+  const long lastFrame = 1 + warmUpFrames + soakFrames;
+  const FrameMemory before = lowestOver(warmUpFrames + 2, warmUpFrames + 1 + framesPerWindow);
+  const FrameMemory after = lowestOver(lastFrame - framesPerWindow + 1, lastFrame);
+  RecordProperty("rss_kib_before", static_cast<int>(before.residentKilobytes));
+  RecordProperty("rss_kib_after", static_cast<int>(after.residentKilobytes));
+  RecordProperty("heap_bytes_before", static_cast<int>(before.heapBytes));
+  RecordProperty("heap_bytes_after", static_cast<int>(after.heapBytes));
+  std::cout << "between frames, the lowest over " << framesPerWindow << " frames after "
+            << warmUpFrames << " and after " << warmUpFrames + soakFrames << ": resident "
+            << before.residentKilobytes << " and " << after.residentKilobytes << " KiB, heap "
+            << before.heapBytes << " and " << after.heapBytes << " bytes\n";
+  constexpr long bytesPerKilobyte = 1024;
+  constexpr long heapToleranceBytes = 64 * bytesPerKilobyte;
+  constexpr long residentToleranceKilobytes = 96;
+  EXPECT_LE(after.heapBytes - before.heapBytes, heapToleranceBytes);
+  EXPECT_LE(after.residentKilobytes - before.residentKilobytes, residentToleranceKilobytes);
 #endif
-  EXPECT_EQ(quit().code, 0) << standardError();
 }
 
 // One frame of a stack in a memcheck report, as valgrind prints it with full source paths.

@@ -613,5 +613,4 @@ bool ProgramTest::resize(int width, int height, double seconds) {
   return true;
 }
 
-
 }  // namespace e2e

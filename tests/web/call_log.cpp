@@ -19,6 +19,11 @@
 //   BENZENE_DEPTH_LOG=F   at each glutSwapBuffers, the window's depth buffer as glReadPixels
 //                         gives it in floats: a line "WIDTH HEIGHT", then the floats, from the
 //                         lower left, row by row, written over the last frame's.
+//   BENZENE_FEEDBACK_LOG=F  each frame drawn in OpenGL's feedback mode (GL_3D_COLOR), from its
+//                         glClearColor to its glutSwapBuffers, and what feedback reports of it
+//                         written at the swap, over the last frame's: a line with the number
+//                         of floats, then the floats as they are in memory. The window is left
+//                         undrawn.
 #include <GL/freeglut.h>
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -230,6 +235,46 @@ void writeDepth() {
   std::fclose(out);
 }
 
+// Feedback's buffer: larger than any frame's primitives (some 40,000 triangles of 23 floats).
+constexpr GLsizei feedbackFloats = 4 << 20;
+std::vector<GLfloat> feedback;
+
+const char* feedbackPath() {
+  static const char* path = std::getenv("BENZENE_FEEDBACK_LOG");
+  return path;
+}
+
+// As the frame begins: its primitives into the buffer from here on.
+void startFeedback() {
+  static const auto feedbackBuffer = NEXT(glFeedbackBuffer);
+  static const auto renderMode = NEXT(glRenderMode);
+  static const auto getIntegers = NEXT(glGetIntegerv);
+  GLint mode = GL_RENDER;
+  getIntegers(GL_RENDER_MODE, &mode);
+  if (mode == GL_FEEDBACK) {
+    return;  // a frame that cleared twice: one feedback from the first
+  }
+  feedback.resize(feedbackFloats);
+  feedbackBuffer(feedbackFloats, GL_3D_COLOR, feedback.data());
+  renderMode(GL_FEEDBACK);
+}
+
+// At the swap: the frame's primitives, as feedback reports them, after a line with their number
+// of floats; -1 for a buffer that overflowed.
+void writeFeedback() {
+  static const auto renderMode = NEXT(glRenderMode);
+  const GLint count = renderMode(GL_RENDER);
+  std::FILE* out = std::fopen(feedbackPath(), "wb");
+  if (out == nullptr) {
+    return;
+  }
+  std::fprintf(out, "%d\n", count);
+  if (count > 0) {
+    std::fwrite(feedback.data(), sizeof(GLfloat), static_cast<std::size_t>(count), out);
+  }
+  std::fclose(out);
+}
+
 }  // namespace
 
 // Each entry point: its line, then the real call, at one more depth for GLU's and GLUT's.
@@ -268,6 +313,9 @@ void glClear(GLbitfield mask) {
 void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   REAL(glClearColor, void (*)(GLfloat, GLfloat, GLfloat, GLfloat));
   Line("glClearColor").number(red).number(green).number(blue).number(alpha);
+  if (depth == 0 && feedbackPath() != nullptr) {
+    startFeedback();
+  }
   real(red, green, blue, alpha);
 }
 void glColor4fv(const GLfloat* v) {
@@ -472,6 +520,9 @@ void glutSwapBuffers() {
   Line("glutSwapBuffers");
   if (depth == 0) {
     writeDepth();
+    if (feedbackPath() != nullptr) {
+      writeFeedback();
+    }
   }
   const Inside inside;
   real();

@@ -3,6 +3,10 @@
 // makes, with its arguments, and not those that GLU and GLUT make inside their own; the browser
 // build's observer of calls tells the same frame's calls through web_capture --calls. The two
 // lists, each as its side makes it, must be the same, call for call, for a table of looks.
+//
+// And what the frame cut after a call draws is Mesa's: the Linux program, its drawing dropped
+// after that call by the same library, in feedback mode, against web_capture --step, for a table
+// of steps.
 #include <cstdlib>
 #include <fstream>
 #include <ostream>
@@ -12,6 +16,7 @@
 
 #include "e2e/program.h"
 #include "web/linux_files.h"
+#include "web/primitives.h"
 
 namespace {
 
@@ -25,6 +30,16 @@ void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
 using linux_files::lastFrame;
 using linux_files::linesOf;
+
+// web_capture with `options`, then the looks' keys, writing to `output`; whether it ran.
+bool capture(const std::string& output, const std::string& options,
+             const std::vector<std::string>& keys) {
+  std::string command = std::string("'") + BENZENE_WEB_CAPTURE + "' '" + output + "' " + options;
+  for (const std::string& key : keys) {
+    command += " " + key;
+  }
+  return std::system(command.c_str()) == 0;
+}
 
 class ProgramCallsTest : public e2e::ProgramTest, public ::testing::WithParamInterface<Look> {};
 
@@ -46,11 +61,7 @@ TEST_P(ProgramCallsTest, AreTheBrowserBuildsList) {
   ASSERT_FALSE(program.empty()) << "no whole frame in " << log;
 
   const std::string output = scratchPath("web_calls.txt");
-  std::string command = std::string("'") + BENZENE_WEB_CAPTURE + "' '" + output + "' --calls";
-  for (const std::string& key : look.capture) {
-    command += " " + key;
-  }
-  ASSERT_EQ(std::system(command.c_str()), 0) << command;
+  ASSERT_TRUE(capture(output, "--calls", look.capture));
   std::vector<std::string> web;
   for (const std::string& line : linesOf(output)) {
     if (line.rfind("  ", 0) != 0) {  // the program's own, not GLU's or GLUT's inside theirs
@@ -78,5 +89,98 @@ INSTANTIATE_TEST_SUITE_P(
                            {"Return", "o", "space", "Down", "Next"},
                            {"enter", "o", "space", "down", "pagedown"}}),
     [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
+
+// A step: in a look, the first of the program's calls from the frame's start that begins with
+// `call`, looked for from the first that begins with `after`, and `offset` calls on; and whether
+// the frame has drawn nothing by then.
+struct Step {
+  const char* name;
+  Look look;
+  const char* call;
+  const char* after;
+  int offset;
+  bool nothingYet = false;
+};
+
+void PrintTo(const Step& step, std::ostream* out) { *out << step.name; }
+
+class ProgramStepsTest : public e2e::ProgramTest, public ::testing::WithParamInterface<Step> {};
+
+TEST_P(ProgramStepsTest, DrawWhatMesaDrawsOfTheFrameSoFar) {
+  const Step& step = GetParam();
+  // The step's number, in the frame's calls as the browser build lists them (the list is the
+  // program's: the test above).
+  const std::string calls = scratchPath("web_calls.txt");
+  ASSERT_TRUE(capture(calls, "--calls", step.look.capture));
+  std::vector<std::string> own;
+  for (const std::string& line : linesOf(calls)) {
+    if (line.rfind("  ", 0) != 0) {
+      own.push_back(line);
+    }
+  }
+  int from = 0;
+  while (*step.after != '\0' && from < static_cast<int>(own.size()) &&
+         own[static_cast<std::size_t>(from)].rfind(step.after, 0) != 0) {
+    ++from;
+  }
+  int found = from;
+  while (found < static_cast<int>(own.size()) &&
+         own[static_cast<std::size_t>(found)].rfind(step.call, 0) != 0) {
+    ++found;
+  }
+  ASSERT_LT(found, static_cast<int>(own.size())) << step.call << " is not in the frame's calls";
+  const int last = found + step.offset;
+
+  // Mesa's: each frame in feedback mode, drawing dropped after the step; the frames counted by
+  // the server's damage, as the window shows nothing.
+  const std::string feedback = scratchPath("feedback.bin");
+  start({"env", std::string("LD_PRELOAD=") + BENZENE_CALL_LOG_LIBRARY,
+         "BENZENE_CALL_STOP=" + std::to_string(last), "BENZENE_FEEDBACK_LOG=" + feedback});
+  if (HasFatalFailure()) {
+    return;
+  }
+  for (const std::string& key : step.look.keys) {
+    const int frames = framesShown();
+    press({key});
+    ASSERT_TRUE(waitForFrameCount(frames + 1, 120.0)) << "no frame for " << key;
+  }
+  ASSERT_TRUE(quit().exited);
+  const std::vector<primitives::Primitive> mesa = primitives::parseFeedbackFile(feedback);
+
+  const std::string cut = scratchPath("web_step.txt");
+  ASSERT_TRUE(capture(cut, "--step " + std::to_string(last), step.look.capture));
+  std::vector<primitives::Vertex> fragments;
+  SCOPED_TRACE("cut after call " + std::to_string(last) + ", " +
+               own[static_cast<std::size_t>(last)]);
+  const std::vector<primitives::Primitive> subset = primitives::parseCapture(cut, &fragments);
+  if (step.nothingYet) {
+    EXPECT_TRUE(mesa.empty()) << "Mesa's feedback has " << mesa.size() << " primitives";
+    EXPECT_TRUE(subset.empty() && fragments.empty()) << "the subset drew " << subset.size();
+  } else {
+    primitives::expectSamePrimitives(mesa, subset);
+  }
+}
+
+const Look start = {"start", {}, {}};
+const Look wireframe = {"wireframe", {"space"}, {"space"}};
+const Look coloured = {"coloured", {"Return"}, {"enter"}};
+
+// After the clear, nothing; inside the x axis's glBegin, after its first vertex, nothing either,
+// and after its second the axis, which glEnd has yet to end; then the axes, the lights placed
+// (nothing more), the first carbon, the first bond, which the carbon hides in part, the same in
+// wireframe and under the coloured lights, and the whole frame.
+INSTANTIATE_TEST_SUITE_P(
+    Steps, ProgramStepsTest,
+    ::testing::Values(Step{"clear", start, "glClear(", "", 0, true},
+                      Step{"inside_the_x_axis", start, "glVertex3f(", "", 0, true},
+                      Step{"the_x_axis_given", start, "glVertex3f(", "", 1},
+                      Step{"axes", start, "glLightfv(", "", -1},
+                      Step{"lights", start, "glEnable(0x0b50)", "glLightfv(", 0},
+                      Step{"carbon", start, "glutSolidSphere(", "", 0},
+                      Step{"bond", start, "gluCylinder(", "", 0},
+                      Step{"wireframe_bond", wireframe, "gluCylinder(", "", 0},
+                      Step{"coloured_bond", coloured, "gluCylinder(", "", 0},
+                      Step{"whole", start, "glGetError(", "glutSwapBuffers(", 0}),
+    [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });
 
 }  // namespace

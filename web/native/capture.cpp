@@ -2,7 +2,8 @@
 // out as OpenGL's feedback mode would report it (GL_3D_COLOR): the comparison with Mesa's own
 // fixed-function OpenGL reads this.
 //
-//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls | --gpu-edges] [KEY...]
+//   web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls | --step N | --gpu-edges]
+//               [KEY...]
 //
 // It sets the render state, sizes the view to 300 by 300 (or the window given) and draws the
 // first frame, as the program starts; then it hands each KEY to the program's own key handlers,
@@ -38,6 +39,10 @@
 // GLU or GLUT made inside its own; an enum or a bitfield in hexadecimal, an array in braces, a
 // pointer as "p".
 //
+// With --step, the last frame is drawn once more, cut after its call N (from 0, as --calls
+// numbers the program's own): OUTPUT holds what the calls up to N draw, as above, and nothing of
+// the calls after.
+//
 // With --gpu-edges, a look in line mode is drawn as the page's GPU path draws it: each recorded
 // mesh as its polygons' edges, kept or dropped by the facing rule of the page's edge shader (its
 // polygon's normal against the direction to the eye), the others as above. OUTPUT holds the
@@ -58,6 +63,7 @@
 #include "gl/sink.h"
 #include "scene/frame.h"
 #include "steps/calls.h"
+#include "steps/steps.h"
 
 namespace {
 
@@ -304,13 +310,14 @@ void glutSwapBuffers() {
 int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
-                 "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls] "
-                 "[KEY...]\n");
+                 "usage: web_capture OUTPUT [--window WIDTHxHEIGHT] [--pick X,Y | --calls | "
+                 "--step N | --gpu-edges] [KEY...]\n");
     return 2;
   }
   int width = windowSize, height = windowSize;
   bool pick = false, calls = false, edges = false;
   int pickX = 0, pickY = 0;
+  int step = -1;  // the call after which the frame is cut, or -1 for none
   int firstKey = 2;
   for (; firstKey < argc && std::strncmp(argv[firstKey], "--", 2) == 0; firstKey += 2) {
     const char* option = argv[firstKey];
@@ -336,6 +343,11 @@ int main(int argc, char** argv) {
         return 2;
       }
       pick = true;
+    } else if (std::strcmp(option, "--step") == 0) {
+      if (std::sscanf(value, "%d", &step) != 1 || step < 0) {
+        std::fprintf(stderr, "web_capture: not a call's number: %s\n", value);
+        return 2;
+      }
     } else {
       std::fprintf(stderr, "web_capture: no such option: %s\n", option);
       return 2;
@@ -367,6 +379,11 @@ int main(int argc, char** argv) {
     display();
     ffgl::leaveMode();
     lines = callLines;
+  } else if (step >= 0) {
+    lines.clear();  // a cut before the clear draws nothing, not the frame before
+    steps::startCut(step, &recorder);
+    display();
+    steps::endCut();
   }
   if (filledLitBatch) {
     std::fprintf(stderr, "web_capture: --gpu-edges draws looks in line mode only\n");

@@ -282,6 +282,9 @@ const Frame& endRecording() {
 
 void startCut(int last, const ffgl::Sink* target) {
   cutTarget = target;
+  // The lit path only where the target has one: a sink without it has its polygons from the
+  // subset's own lighting, as in the frame itself.
+  cutting.litTriangles = target->litTriangles != nullptr ? cutLit : nullptr;
   cutLast = last;
   stepsSeen = 0;
   drawing = true;

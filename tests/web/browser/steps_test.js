@@ -254,6 +254,14 @@ describe('the frame call by call, against the Linux program', () => {
       const atBond = await story(bond);
       assert.equal(atBond.name, 'liaison du cycle 0 (epaisse)', 'at the bond\'s step');
       assert.deepEqual(atBond.drawn, atBond.canvasPixel, 'the colour read back is the step\'s');
+      // With the depth view on, the canvas shows grey, and the colour explained is still the
+      // step's colour, read from the frame's own framebuffer.
+      await page.evaluate(() => document.getElementById('steps-depth').click());
+      await page.waitForFunction(() => benzeneViewer.depthRange, {timeout: patience});
+      const inDepth = await story(bond);
+      assert.deepEqual(inDepth.drawn, atBond.canvasPixel, 'the colour read back under the depth view');
+      assert.notDeepEqual(inDepth.canvasPixel, atBond.canvasPixel, 'the canvas shows the grey');
+      await page.evaluate(() => document.getElementById('steps-depth').click());
       const whole = await story((await pageSteps()).length - 1);
       assert.equal(whole.name, 'carbone 1', 'in the whole frame');
       assert.deepEqual(whole.drawn, whole.canvasPixel, 'the colour read back is the frame\'s');

@@ -27,7 +27,7 @@ bool samePosition(const float* a, const float* b) {
 
 // The edges of one polygon, its corners in the order that gives its orientation: from each
 // corner to the next, as line mode outlines it. A triangle comes with its last corner twice.
-void addEdges(Mesh& mesh, const unsigned (&corners)[polygonCorners], int count) {
+void addEdges(const Mesh& mesh, const unsigned (&corners)[polygonCorners], int count) {
   int distinct = 0;
   for (int i = 0; i < count; ++i) {
     bool seen = false;
@@ -56,26 +56,59 @@ void addEdges(Mesh& mesh, const unsigned (&corners)[polygonCorners], int count) 
   for (int i = 0; i < count; ++i) {
     for (const unsigned end : {corners[i], corners[(i + 1) % count]}) {
       const float* v = positionOf(mesh, end);
-      mesh.edges.insert(mesh.edges.end(), v, v + litVertexFloats);
-      mesh.edges.insert(mesh.edges.end(), face, face + 3);
-      mesh.edges.insert(mesh.edges.end(), first, first + 3);
+      std::vector<float>& ends = mesh.edges.ends;
+      ends.insert(ends.end(), v, v + litVertexFloats);
+      ends.insert(ends.end(), face, face + 3);
+      ends.insert(ends.end(), first, first + 3);
     }
     for (const unsigned corner : corners) {
       const float* c = positionOf(mesh, corner);
-      mesh.edgeCorners.insert(mesh.edgeCorners.end(), c, c + 3);
+      mesh.edges.corners.insert(mesh.edges.corners.end(), c, c + 3);
+    }
+  }
+}
+
+// A strip's polygons, each as the triangles that fill it give its corners; `polygon` is called
+// with them and their number, 3 or 4.
+template <typename Polygon>
+void forEachPolygon(const Mesh& mesh, Polygon polygon) {
+  unsigned vertex = 0;
+  for (const Mesh::Strip& strip : mesh.strips) {
+    subset::StripAssembly assembly = subset::startStrip(strip.mode);
+    for (int k = 0; k < strip.count; ++k, ++vertex) {
+      unsigned triangles[6];
+      const int n = subset::stripTriangles(assembly, vertex, triangles);
+      if (n == 3) {
+        polygon({triangles[0], triangles[1], triangles[2], triangles[2]}, 3);
+      } else if (n == 6) {
+        // The quad's corners, as the two triangles of its fill hold them: (q0, q1, q3) and
+        // (q0, q3, q2).
+        polygon({triangles[0], triangles[1], triangles[2], triangles[5]}, polygonCorners);
+      }
     }
   }
 }
 
 }  // namespace
 
+const Mesh::Edges& meshEdges(const Mesh& mesh) {
+  if (!mesh.edges.made) {
+    forEachPolygon(mesh, [&mesh](const unsigned(&corners)[polygonCorners], int count) {
+      addEdges(mesh, corners, count);
+    });
+    mesh.edges.made = true;
+  }
+  return mesh.edges;
+}
+
 void startMesh(Mesh& mesh) {
   mesh.id = ++lastMeshId;
   mesh.vertices.clear();
   mesh.indices.clear();
   mesh.strips.clear();
-  mesh.edges.clear();
-  mesh.edgeCorners.clear();
+  mesh.edges.made = false;
+  mesh.edges.ends.clear();
+  mesh.edges.corners.clear();
   mesh.surface = MeshSurface::none;
   mesh.radius = mesh.height = 0.0f;
 }
@@ -97,13 +130,6 @@ void meshVertex(Mesh& mesh, const float normal[3], float x, float y, float z) {
   unsigned triangles[6];
   const int n = subset::stripTriangles(recording, index, triangles);
   mesh.indices.insert(mesh.indices.end(), triangles, triangles + n);
-  if (n == 3) {
-    addEdges(mesh, {triangles[0], triangles[1], triangles[2], triangles[2]}, 3);
-  } else if (n == 6) {
-    // The quad's corners, as the two triangles of its fill hold them: (q0, q1, q3) and
-    // (q0, q3, q2).
-    addEdges(mesh, {triangles[0], triangles[1], triangles[2], triangles[5]}, polygonCorners);
-  }
 }
 
 void drawMesh(const Mesh& mesh) {

@@ -31,11 +31,17 @@ struct Mesh {
   std::vector<Strip> strips;
   // The polygons' edges, as line mode draws them (sink.h's LitBatch), in the order of the
   // polygons and of their corners. Polygons that have no area in any view (a sphere's triangles
-  // with two corners at a pole) have none: culling would take them all.
-  std::vector<float> edges;
-  // For each edge, its polygon's corners, x, y and z each, a triangle's last twice: what the
-  // CPU path would cull it by, for the comparison.
-  std::vector<float> edgeCorners;
+  // with two corners at a pole) have none: culling would take them all. Nine tenths of a mesh's
+  // floats, made from its strips the first time it is drawn in line mode (meshEdges), not as
+  // it is recorded: a filled frame, the first among them, never needs them.
+  struct Edges {
+    bool made = false;
+    std::vector<float> ends;
+    // For each edge, its polygon's corners, x, y and z each, a triangle's last twice: what the
+    // CPU path would cull it by, for the comparison.
+    std::vector<float> corners;
+  };
+  mutable Edges edges;
   MeshSurface surface = MeshSurface::none;
   float radius = 0.0f, height = 0.0f;
   // The box that holds every vertex, corner to corner.
@@ -47,6 +53,9 @@ struct Mesh {
 void startMesh(Mesh& mesh);
 void meshStrip(Mesh& mesh, GLenum mode);
 void meshVertex(Mesh& mesh, const float normal[3], float x, float y, float z);
+
+// The mesh's edges, made on the first call after it was recorded.
+const Mesh::Edges& meshEdges(const Mesh& mesh);
 
 // Draws the mesh: what its glBegin, glNormal3f, glVertex3f and glEnd calls do, the errors and
 // the current normal included.

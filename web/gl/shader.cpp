@@ -430,19 +430,23 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
     handOn();
   }
   makeEdgeShaderCurrent();
-  if (mesh.edges.empty() || sink == nullptr || sink->litTriangles == nullptr) {
+  if (sink == nullptr || sink->litTriangles == nullptr) {
+    return;
+  }
+  const ffgl::Mesh::Edges& edges = ffgl::meshEdges(mesh);
+  if (edges.ends.empty()) {
     return;
   }
   const std::vector<float>& u = meshUniforms(batch.edges.uniforms);
-  const std::size_t count = mesh.edges.size() / edgeVertexFloats;
+  const std::size_t count = edges.ends.size() / edgeVertexFloats;
   if (batch.referenceOn) {
     // Each end under its own normal, and twice its polygon's window area, by which the CPU path
     // keeps or culls it (emitPolygon, for a polygon in front of the eye).
     for (std::size_t v = 0; v < count; ++v) {
-      const float* p = &mesh.edges[v * edgeVertexFloats];
+      const float* p = &edges.ends[v * edgeVertexFloats];
       std::copy(p + litNormalFloat, p + litNormalFloat + 3, state.normal);
       addReference(p[0], p[1], p[2]);
-      const float* c = &mesh.edgeCorners[v / 2 * 3 * polygonCorners];
+      const float* c = &edges.corners[v / 2 * 3 * polygonCorners];
       const bool triangle = c[6] == c[9] && c[7] == c[10] && c[8] == c[11];
       ffgl::Vertex corners[polygonCorners];
       for (std::size_t k = 0; k < polygonCorners; ++k) {
@@ -453,7 +457,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
       batch.reference.push_back(twiceWindowArea(corners, triangle ? 3 : polygonCorners));
     }
   }
-  ffgl::LitBatch lit = litBatch(mesh.edges.data(), count, batch.edges, u, true);
+  ffgl::LitBatch lit = litBatch(edges.ends.data(), count, batch.edges, u, true);
   lit.mesh = mesh.id;
   lit.edges = true;
   sink->litTriangles(lit, drawState());

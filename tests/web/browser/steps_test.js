@@ -228,6 +228,22 @@ describe('the frame call by call, against the Linux program', () => {
     }
   });
 
+  // The lighting page points to the step after the lights are placed: its group, its last call,
+  // and nothing of the model drawn by then, as the page says.
+  test('the step that the lighting page points to is in the list, as it says', async () => {
+    const doc = fs.readFileSync(path.join(__dirname, '..', '..', '..', 'docs', 'lighting.md'),
+                                'utf8');
+    const said = /"Pas a pas"[^]*?group "([^"]+)"[^]*?last call, ([^,]+),/.exec(doc);
+    assert.ok(said, 'docs/lighting.md names a group and its last call');
+    const [, name, call] = said;
+    const frame = await page.evaluate(() => Module.steps());
+    const group = frame.groups.find((g) => g.name === name);
+    assert.ok(group, 'a group "' + name + '"');
+    assert.equal(frame.steps[group.last].reading, call);
+    assert.ok(frame.steps.slice(0, group.last + 1).every((s) => !s.part),
+              'no part of the model drawn by then');
+  });
+
   // A point on ring bond 0's axis, 0.3 from carbon 1's centre: inside carbon 1's sphere, which
   // hides it in the whole frame, and drawn, with nothing over it, once the bond is.
   test('with "Expliquer un pixel" on, the pixel is explained as the step leaves it', async () => {

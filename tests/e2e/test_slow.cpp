@@ -23,6 +23,7 @@ using SlowTest = ProgramTest;
 // turns that adaptation off, so the resident size follows the memory in use.
 constexpr const char* pinnedAllocator = "GLIBC_TUNABLES=glibc.malloc.mmap_threshold=131072";
 
+#if !defined(BENZENE_SANITIZED)
 // The memory at the end of a frame, as the probe preloaded before libglut writes it on one line
 // a frame: the frame's number, the resident size in KiB, and the heap's bytes in use.
 struct FrameMemory {
@@ -40,6 +41,7 @@ std::map<long, FrameMemory> memoryIn(const std::string& path) {
   }
   return frames;
 }
+#endif
 
 // Each frame makes and frees its quadrics, so the program does not grow. The probe reads its
 // memory just after each swap has returned, the one point of a frame where the frame is done and
@@ -71,7 +73,6 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   constexpr double secondsPerFrame = 60.0;
   constexpr long warmUpFrames = 100;
   constexpr long soakFrames = 10000;
-  constexpr long framesPerWindow = 1000;
   for (long i = 0; i < warmUpFrames + soakFrames && !HasFatalFailure(); ++i) {
     const int frames = framesShown();
     // An exposure from the server makes GLUT redraw.
@@ -85,6 +86,7 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   // memory says nothing here, while the frames still run under its checks.
 #else
   // The program's frames: its first, and one for each exposure.
+  constexpr long framesPerWindow = 1000;
   const std::map<long, FrameMemory> frames = memoryIn(log);
   ASSERT_EQ(frames.size(), static_cast<std::size_t>(1 + warmUpFrames + soakFrames))
       << "the probe did not write every frame in " << log;

@@ -25,10 +25,12 @@ set(web_subset_sources
   web/gl/pick.cpp
   web/gl/state.cpp
 )
-# GLU's and GLUT's shapes on the subset, the explanation of a pixel, and the frame step by step.
+# GLU's and GLUT's shapes on the subset, the explanation of a pixel, and the frame step by step,
+# with the JSON that both answer the page in.
 set(web_toolkit_sources
   web/glu/glu.cpp
   web/glut/shapes.cpp
+  web/json/json.cpp
   web/explain/explain.cpp
   web/steps/calls.cpp
   web/steps/steps.cpp

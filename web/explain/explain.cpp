@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "json/json.h"
 #include "scene/benzene.h"
 
 namespace {
@@ -44,40 +45,10 @@ std::string partName(int place) {
 
 namespace {
 
-// ---- JSON --------------------------------------------------------------------------------
-
-// Nine significant digits: a single-precision number as it is, so that the page can carry the
-// corners' weights back to the pixel's centre to within a small part of a pixel.
-void number(std::string& out, double value) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%.9g", std::isfinite(value) ? value : 0.0);
-  out += text;
-}
-
-void numbers(std::string& out, const float* values, int count) {
-  out += '[';
-  for (int i = 0; i < count; ++i) {
-    if (i > 0) {
-      out += ',';
-    }
-    number(out, values[i]);
-  }
-  out += ']';
-}
-
-void key(std::string& out, const char* name) {
-  if (out.back() != '{') {
-    out += ',';
-  }
-  out += '"';
-  out += name;
-  out += "\":";
-}
-
-void boolean(std::string& out, const char* name, bool value) {
-  key(out, name);
-  out += value ? "true" : "false";
-}
+using json::boolean;
+using json::key;
+using json::number;
+using json::numbers;
 
 // The angle whose cosine is `cosine`, in degrees; one a little past 1 from rounding is 0.
 double degreesOf(float cosine) {

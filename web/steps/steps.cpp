@@ -7,6 +7,7 @@
 
 #include "explain/explain.h"
 #include "gl/mode.h"
+#include "json/json.h"
 #include "steps/calls.h"
 #include "web_gl.h"
 
@@ -216,48 +217,26 @@ const ffgl::Sink ranging = {drop,      rangePolygon, rangeLine, rangeBitmap,
 
 // ---- JSON ------------------------------------------------------------------------------------
 
-void appendString(std::string& json, const std::string& text) {
-  json += '"';
-  for (const char c : text) {
-    if (c == '"' || c == '\\') {
-      json += '\\';
-    }
-    json += c;
-  }
-  json += '"';
-}
-
-void appendNumbers(std::string& json, const float* values, int count) {
-  json += '[';
-  for (int i = 0; i < count; ++i) {
-    char number[32];
-    std::snprintf(number, sizeof number, "%s%.9g", i > 0 ? "," : "",
-                  static_cast<double>(values[i]));
-    json += number;
-  }
-  json += ']';
-}
-
-void appendState(std::string& json, const ffgl::StateSnapshot& s) {
-  json += "{\"matrixMode\":" + std::to_string(s.matrixMode);
-  json += ",\"modelviewDepth\":" + std::to_string(s.modelviewDepth);
-  json += ",\"modelview\":";
-  appendNumbers(json, s.modelview, 16);
-  json += ",\"lighting\":";
-  json += s.lighting ? "true" : "false";
-  json += ",\"lights\":[";
+void appendState(std::string& out, const ffgl::StateSnapshot& s) {
+  out += "{\"matrixMode\":" + std::to_string(s.matrixMode);
+  out += ",\"modelviewDepth\":" + std::to_string(s.modelviewDepth);
+  out += ",\"modelview\":";
+  json::numbers(out, s.modelview, 16);
+  out += ",\"lighting\":";
+  out += s.lighting ? "true" : "false";
+  out += ",\"lights\":[";
   for (int i = 0; i < ffgl::stateLights; ++i) {
-    json += i > 0 ? "," : "";
-    json += s.lights[i] ? "true" : "false";
+    out += i > 0 ? "," : "";
+    out += s.lights[i] ? "true" : "false";
   }
-  json += "],\"polygonMode\":[" + std::to_string(s.frontMode) + "," + std::to_string(s.backMode);
-  json += "],\"colour\":";
-  appendNumbers(json, s.colour, 4);
-  json += ",\"rasterValid\":";
-  json += s.rasterValid ? "true" : "false";
-  json += ",\"raster\":";
-  appendNumbers(json, s.raster, 4);
-  json += '}';
+  out += "],\"polygonMode\":[" + std::to_string(s.frontMode) + "," + std::to_string(s.backMode);
+  out += "],\"colour\":";
+  json::numbers(out, s.colour, 4);
+  out += ",\"rasterValid\":";
+  out += s.rasterValid ? "true" : "false";
+  out += ",\"raster\":";
+  json::numbers(out, s.raster, 4);
+  out += '}';
 }
 
 }  // namespace
@@ -317,29 +296,29 @@ DepthRange endDepthRange() {
 }
 
 std::string frameJson(const Frame& frame) {
-  std::string json = "{\"steps\":[";
+  std::string out = "{\"steps\":[";
   for (std::size_t i = 0; i < frame.steps.size(); ++i) {
     const Step& s = frame.steps[i];
-    json += i > 0 ? ",{\"line\":" : "{\"line\":";
-    appendString(json, s.line);
-    json += ",\"reading\":";
-    appendString(json, s.reading);
+    out += i > 0 ? ",{\"line\":" : "{\"line\":";
+    json::string(out, s.line);
+    out += ",\"reading\":";
+    json::string(out, s.reading);
     if (!s.part.empty()) {
-      json += ",\"part\":";
-      appendString(json, s.part);
+      out += ",\"part\":";
+      json::string(out, s.part);
     }
-    json += '}';
+    out += '}';
   }
-  json += "],\"groups\":[";
+  out += "],\"groups\":[";
   for (std::size_t i = 0; i < frame.groups.size(); ++i) {
     const Group& g = frame.groups[i];
-    json += i > 0 ? ",{\"name\":" : "{\"name\":";
-    appendString(json, g.name);
-    json += ",\"first\":" + std::to_string(g.first) + ",\"last\":" + std::to_string(g.last) +
-            ",\"parent\":" + std::to_string(g.parent) + '}';
+    out += i > 0 ? ",{\"name\":" : "{\"name\":";
+    json::string(out, g.name);
+    out += ",\"first\":" + std::to_string(g.first) + ",\"last\":" + std::to_string(g.last) +
+           ",\"parent\":" + std::to_string(g.parent) + '}';
   }
-  json += "]}";
-  return json;
+  out += "]}";
+  return out;
 }
 
 std::string stateJson(const Frame& frame, int step) {
@@ -347,12 +326,12 @@ std::string stateJson(const Frame& frame, int step) {
   if (step < 0 || step >= count) {
     return "null";
   }
-  std::string json = "{\"before\":";
-  appendState(json, frame.steps[static_cast<std::size_t>(step > 0 ? step - 1 : count - 1)].after);
-  json += ",\"after\":";
-  appendState(json, frame.steps[static_cast<std::size_t>(step)].after);
-  json += '}';
-  return json;
+  std::string out = "{\"before\":";
+  appendState(out, frame.steps[static_cast<std::size_t>(step > 0 ? step - 1 : count - 1)].after);
+  out += ",\"after\":";
+  appendState(out, frame.steps[static_cast<std::size_t>(step)].after);
+  out += '}';
+  return out;
 }
 
 }  // namespace steps

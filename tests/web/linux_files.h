@@ -1,5 +1,5 @@
 // What the tests that run the Linux program write and read: a log's lines, the last whole frame
-// of a call log, and a picture as binary PPM.
+// of a call log, a call found in it, and a picture as binary PPM.
 #pragma once
 
 #include <cstdio>
@@ -44,6 +44,17 @@ inline std::vector<std::string> lastFrame(const std::vector<std::string>& calls)
   }
   return {calls.begin() + static_cast<std::ptrdiff_t>(start),
           calls.begin() + static_cast<std::ptrdiff_t>(end)};
+}
+
+// The first call from `from` on that begins with `prefix`; -1 where there is none.
+inline int findCall(const std::vector<std::string>& calls, const std::string& prefix,
+                    int from = 0) {
+  for (int i = from; i < static_cast<int>(calls.size()); ++i) {
+    if (calls[static_cast<std::size_t>(i)].rfind(prefix, 0) == 0) {
+      return i;
+    }
+  }
+  return -1;
 }
 
 inline bool writePicture(const e2e::Picture& picture, const std::string& path) {

@@ -21,6 +21,7 @@
 namespace e2e {
 namespace {
 
+using linux_files::findCall;
 using linux_files::lastFrame;
 using linux_files::linesOf;
 using linux_files::writePicture;
@@ -66,16 +67,6 @@ std::vector<std::string> framesStates(const std::vector<std::string>& states, st
   }
   return {states.begin() + static_cast<std::ptrdiff_t>(from),
           states.begin() + static_cast<std::ptrdiff_t>(from + count)};
-}
-
-// The first call from `from` on that begins with `prefix`; -1 where there is none.
-int findCall(const std::vector<std::string>& calls, const std::string& prefix, int from = 0) {
-  for (int i = from; i < static_cast<int>(calls.size()); ++i) {
-    if (calls[static_cast<std::size_t>(i)].rfind(prefix, 0) == 0) {
-      return i;
-    }
-  }
-  return -1;
 }
 
 class LinuxSteps : public ProgramTest {

@@ -28,6 +28,7 @@ struct Look {
 
 void PrintTo(const Look& look, std::ostream* out) { *out << look.name; }
 
+using linux_files::findCall;
 using linux_files::lastFrame;
 using linux_files::linesOf;
 
@@ -39,6 +40,18 @@ bool capture(const std::string& output, const std::string& options,
     command += " " + key;
   }
   return std::system(command.c_str()) == 0;
+}
+
+// The calls that web_capture --calls wrote of the program's own, not GLU's or GLUT's inside
+// theirs, which it writes indented.
+std::vector<std::string> ownCalls(const std::string& path) {
+  std::vector<std::string> own;
+  for (const std::string& line : linesOf(path)) {
+    if (line.rfind("  ", 0) != 0) {
+      own.push_back(line);
+    }
+  }
+  return own;
 }
 
 class ProgramCallsTest : public e2e::ProgramTest, public ::testing::WithParamInterface<Look> {};
@@ -62,12 +75,7 @@ TEST_P(ProgramCallsTest, AreTheBrowserBuildsList) {
 
   const std::string output = scratchPath("web_calls.txt");
   ASSERT_TRUE(capture(output, "--calls", look.capture));
-  std::vector<std::string> web;
-  for (const std::string& line : linesOf(output)) {
-    if (line.rfind("  ", 0) != 0) {  // the program's own, not GLU's or GLUT's inside theirs
-      web.push_back(line);
-    }
-  }
+  const std::vector<std::string> web = ownCalls(output);
   // Call for call, the first difference named.
   std::size_t i = 0;
   while (i < program.size() && i < web.size() && program[i] == web[i]) {
@@ -112,23 +120,10 @@ TEST_P(ProgramStepsTest, DrawWhatMesaDrawsOfTheFrameSoFar) {
   // program's: the test above).
   const std::string calls = scratchPath("web_calls.txt");
   ASSERT_TRUE(capture(calls, "--calls", step.look.capture));
-  std::vector<std::string> own;
-  for (const std::string& line : linesOf(calls)) {
-    if (line.rfind("  ", 0) != 0) {
-      own.push_back(line);
-    }
-  }
-  int from = 0;
-  while (*step.after != '\0' && from < static_cast<int>(own.size()) &&
-         own[static_cast<std::size_t>(from)].rfind(step.after, 0) != 0) {
-    ++from;
-  }
-  int found = from;
-  while (found < static_cast<int>(own.size()) &&
-         own[static_cast<std::size_t>(found)].rfind(step.call, 0) != 0) {
-    ++found;
-  }
-  ASSERT_LT(found, static_cast<int>(own.size())) << step.call << " is not in the frame's calls";
+  const std::vector<std::string> own = ownCalls(calls);
+  const int from = findCall(own, step.after);  // "" begins every call: the frame's first
+  const int found = from < 0 ? -1 : findCall(own, step.call, from);
+  ASSERT_GE(found, 0) << step.call << " after " << step.after << " is not in the frame's calls";
   const int last = found + step.offset;
 
   // Mesa's: each frame in feedback mode, drawing dropped after the step; the frames counted by

@@ -53,17 +53,18 @@ void addEdges(const Mesh& mesh, const unsigned (&corners)[polygonCorners], int c
   const float face[3] = {static_cast<float>(normal[0]), static_cast<float>(normal[1]),
                          static_cast<float>(normal[2])};
   const float* first = positionOf(mesh, corners[0]);
+  std::vector<float>& ends = mesh.edges.ends;
+  std::vector<float>& polygons = mesh.edges.corners;
   for (int i = 0; i < count; ++i) {
     for (const unsigned end : {corners[i], corners[(i + 1) % count]}) {
       const float* v = positionOf(mesh, end);
-      std::vector<float>& ends = mesh.edges.ends;
       ends.insert(ends.end(), v, v + litVertexFloats);
       ends.insert(ends.end(), face, face + 3);
       ends.insert(ends.end(), first, first + 3);
     }
     for (const unsigned corner : corners) {
       const float* c = positionOf(mesh, corner);
-      mesh.edges.corners.insert(mesh.edges.corners.end(), c, c + 3);
+      polygons.insert(polygons.end(), c, c + 3);
     }
   }
 }

@@ -218,23 +218,31 @@ const ffgl::Sink ranging = {drop,      rangePolygon, rangeLine, rangeBitmap,
 // ---- JSON ------------------------------------------------------------------------------------
 
 void appendState(std::string& out, const ffgl::StateSnapshot& s) {
-  out += "{\"matrixMode\":" + std::to_string(s.matrixMode);
-  out += ",\"modelviewDepth\":" + std::to_string(s.modelviewDepth);
-  out += ",\"modelview\":";
+  out += '{';
+  json::key(out, "matrixMode");
+  json::number(out, s.matrixMode);
+  json::key(out, "modelviewDepth");
+  json::number(out, s.modelviewDepth);
+  json::key(out, "modelview");
   json::numbers(out, s.modelview, 16);
-  out += ",\"lighting\":";
-  out += s.lighting ? "true" : "false";
-  out += ",\"lights\":[";
+  json::boolean(out, "lighting", s.lighting);
+  json::key(out, "lights");
+  out += '[';
   for (int i = 0; i < ffgl::stateLights; ++i) {
     out += i > 0 ? "," : "";
     out += s.lights[i] ? "true" : "false";
   }
-  out += "],\"polygonMode\":[" + std::to_string(s.frontMode) + "," + std::to_string(s.backMode);
-  out += "],\"colour\":";
+  out += ']';
+  json::key(out, "polygonMode");
+  out += '[';
+  json::number(out, s.frontMode);
+  out += ',';
+  json::number(out, s.backMode);
+  out += ']';
+  json::key(out, "colour");
   json::numbers(out, s.colour, 4);
-  out += ",\"rasterValid\":";
-  out += s.rasterValid ? "true" : "false";
-  out += ",\"raster\":";
+  json::boolean(out, "rasterValid", s.rasterValid);
+  json::key(out, "raster");
   json::numbers(out, s.raster, 4);
   out += '}';
 }

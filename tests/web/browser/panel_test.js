@@ -407,5 +407,41 @@ for (const screen of screens) {
         (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
       assert.deepEqual(violations, []);
     });
+
+    // The picture stays put while the panels scroll: on a phone as a band the width of the
+    // screen, under which they pass out of sight, and elsewhere in a column of its own. A line
+    // that runs on beside it while its start is under it is half hidden.
+    test('with "Pas a pas" on as well, scrolled through, nothing half under the picture', async () => {
+      await page.evaluate(() => document.getElementById('steps').click());
+      await page.waitForFunction(() => benzeneViewer.step, {timeout: patience});
+      const halfHidden = await page.evaluate(async (rounding) => {
+        const picture = document.getElementById('picture');
+        const scroller = document.fullscreenElement || document.scrollingElement;
+        const read = '#viewer h2, #viewer h3, #viewer p, #viewer li, #viewer dt, #viewer dd, ' +
+                     '#viewer summary, #viewer button, #viewer input, #viewer th, #viewer td';
+        const nextFrame = () => new Promise((resolve) =>
+          requestAnimationFrame(() => requestAnimationFrame(resolve)));
+        const found = [];
+        const scrollStep = 40;
+        for (let y = 0; ; y += scrollStep) {
+          scroller.scrollTop = y;
+          await nextFrame();
+          const p = picture.getBoundingClientRect();
+          for (const e of document.querySelectorAll(read)) {
+            if (picture.contains(e)) continue;
+            const r = e.getBoundingClientRect();
+            if (r.width === 0 || r.height === 0) continue;
+            const under = r.left < p.right - rounding && p.left < r.right - rounding &&
+                          r.top < p.bottom - rounding && p.top < r.bottom - rounding;
+            const beside = r.left < p.left - rounding || r.right > p.right + rounding;
+            if (under && beside) found.push(scroller.scrollTop + ': ' + e.tagName + ' ' + e.textContent.slice(0, 40));
+          }
+          if (y >= scroller.scrollHeight - scroller.clientHeight) break;
+        }
+        scroller.scrollTop = 0;
+        return found;
+      }, layoutRounding);
+      assert.deepEqual(halfHidden.slice(0, 5), [], halfHidden.length + ' half hidden');
+    });
   });
 }

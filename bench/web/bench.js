@@ -153,9 +153,12 @@ function instrument(threshold) {
   // call alone: an animation frame asked for all the time would make every page an animating
   // one, whose tasks wait on the compositor's frames.
   let ticking = false;
+  // The first frame that draws the molecule ends with its last draw call: a page that draws the
+  // axes or anything else first has not shown the molecule when its count passes the threshold.
   const tick = () => {
     ticking = false;
     if (b.vertices > 0) b.frames.push({end: b.lastDraw, vertices: b.vertices, readBack: b.readBack});
+    if (b.firstMolecule === null && b.vertices >= b.threshold) b.firstMolecule = b.lastDraw;
     b.vertices = 0;
   };
   const pixel = new Uint8Array(4);
@@ -169,7 +172,6 @@ function instrument(threshold) {
       }
       b.vertices += vertices(args);
       b.lastDraw = performance.now();
-      if (b.firstMolecule === null && b.vertices >= b.threshold) b.firstMolecule = b.lastDraw;
       const result = original.apply(this, args);
       // Where asked, the GPU's part too: once the frame's callback is done, one pixel read back,
       // which returns only when everything drawn before it is in the buffer. gl.finish() would

@@ -12,17 +12,19 @@
 // JSON (explain/explain.h): the program's drawing replayed through the subset's CPU path into a
 // pick, which draws nothing. No frame is shown or asked for, and nothing of the view changes.
 // `subpixelBits` is the GPU's sub-pixel grid, which the pick's moved centres step by. Where
-// `lastCall` is not -1, the pixel as the frame's calls up to that one leave it.
+// `lastCall` is not -1, the pixel as the frame's calls up to that one leave it. `overlayBlock`
+// is the overlay's pixel in device pixels, as the page draws it.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebExplain(int x, int y, int subpixelBits,
-                                                              int lastCall) {
+                                                              int lastCall, int overlayBlock) {
   static std::string explanation;
-  static int pickX = 0, pickY = 0, pickBits = 0, pickLast = -1;
+  static int pickX = 0, pickY = 0, pickBits = 0, pickLast = -1, pickBlock = 1;
   static const ffgl::PickedPixel* picked = nullptr;
   pickX = x;
   pickY = y;
   pickBits = subpixelBits;
   pickLast = lastCall;
-  if (!glut::replayFrame([] { ffgl::startPick(pickX, pickY, pickBits, pickLast); },
+  pickBlock = overlayBlock;
+  if (!glut::replayFrame([] { ffgl::startPick(pickX, pickY, pickBits, pickLast, pickBlock); },
                          [] { picked = &ffgl::endPick(); })) {
     return "";
   }

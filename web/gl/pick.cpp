@@ -12,6 +12,7 @@
 #include <iterator>
 #include <utility>
 
+#include "overlay.h"
 #include "subset.h"
 
 namespace ffgl {
@@ -29,6 +30,8 @@ float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far 
 int lastPicked = -1;
 int callsSeen = 0;
 bool cut = false;
+// How many device pixels across the overlay's pixel is, as the page draws it (overlay.h).
+int overlayBlock = 1;
 // The camera, which carries world coordinates into the eye's, and its inverse (takeCamera).
 Matrix camera = subset::identity;
 Matrix cameraInverse = subset::identity;
@@ -261,6 +264,24 @@ void pickLine(const PickedVertex& from, const PickedVertex& to, PickedKind kind,
   }
 }
 
+// A segment of the overlay `overlayBlock` pixels wide, as the page draws it: the span covers
+// whole pixels, so the moved centres, a fraction of a pixel away, are covered with the centre.
+// Its colour and depth are the segment's where it crosses the centre line of the pixel's column.
+void pickWideSegment(const PickedVertex& from, const PickedVertex& to) {
+  float t = 0.0f;
+  if (!wideSegmentCovers(from.out.window, to.out.window, static_cast<float>(overlayBlock), picked.x,
+                         picked.y, t)) {
+    return;
+  }
+  const PickedVertex ends[2] = {from, to};
+  const float window[2] = {1.0f - t, t};
+  const float depth = window[0] * from.out.window[2] + window[1] * to.out.window[2];
+  pickAtCentre(ends, 2, PickedKind::segment, false, window, depth);
+  for (ShiftedSample& sample : picked.shifted) {
+    pickAtShifted(sample, ends, 2, PickedKind::segment, false, window, depth);
+  }
+}
+
 // A polygon samples its fragments at the pixels' centres (section 3.5.1). It is convex and is
 // taken as the fan of triangles from its first corner, as it is filled; the triangle that holds
 // the point (cx, cy) gives the weights, its barycentric coordinates. A point on an edge counts as
@@ -415,8 +436,21 @@ void onPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*sta
 void onLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
             const DrawState& /*state*/) {}
 
-// A bitmap's fragments are at their pixels' centres already.
-void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* fragments, int count,
+// A bitmap's fragments are at their pixels' centres already; above a block of one, each is the
+// block the page draws for it.
+bool fragmentCovers(const float* origin, const Vertex& f) {
+  if (overlayBlock == 1) {
+    return static_cast<int>(std::floor(f.window[0])) == picked.x &&
+           static_cast<int>(std::floor(f.window[1])) == picked.y;
+  }
+  const auto block = static_cast<float>(overlayBlock);
+  float low[2];
+  bitmapBlockCorner(origin, f.window, block, low);
+  const auto x = static_cast<float>(picked.x), y = static_cast<float>(picked.y);
+  return x >= low[0] && x < low[0] + block && y >= low[1] && y < low[1] + block;
+}
+
+void onBitmap(const Vertex& /*raster*/, const float* origin, const Vertex* fragments, int count,
               const DrawState& /*state*/) {
   if (cut) {
     return;
@@ -424,8 +458,7 @@ void onBitmap(const Vertex& /*raster*/, const float* /*origin*/, const Vertex* f
   ++bitmapIndex;
   for (int i = 0; i < count; ++i) {
     const Vertex& f = fragments[i];
-    if (static_cast<int>(std::floor(f.window[0])) != picked.x ||
-        static_cast<int>(std::floor(f.window[1])) != picked.y) {
+    if (!fragmentCovers(origin, f)) {
       continue;
     }
     PickedPrimitive p = begun(PickedKind::bitmap, false);
@@ -463,8 +496,8 @@ const Sink pickSink = {onClear, onPolygon, onLine, onBitmap, onFlush, nullptr, n
 // Whether a primitive's window box, grown by the half pixel of a line's diamond and the moved
 // centres' step, holds the pixel's centre: only those are lit term by term and tested. One that
 // reaches behind the eye is left out, as its window coordinates mean nothing (see clipping.cpp).
-bool mayCover(const Processed* vertices, int count) {
-  const float margin = 0.5f + picked.shiftStep;
+bool mayCover(const Processed* vertices, int count, float wider = 0.0f) {
+  const float margin = 0.5f + picked.shiftStep + wider;
   float low[2] = {0.0f, 0.0f}, high[2] = {0.0f, 0.0f};
   for (int i = 0; i < count; ++i) {
     if (vertices[i].out.clip[3] <= 0.0f) {
@@ -512,11 +545,17 @@ void onSegment(const Processed& from, const Processed& to) {
   }
   ++segmentIndex;
   const Processed ends[2] = {from, to};
-  if (!mayCover(ends, 2)) {
+  // A wide segment's span reaches half its width and a pixel from the segment.
+  const float wider = overlayBlock > 1 ? 0.5f * static_cast<float>(overlayBlock) + 1.0f : 0.0f;
+  if (!mayCover(ends, 2, wider)) {
     return;
   }
   const std::size_t before = picked.history.size();
-  pickLine(corner(from), corner(to), PickedKind::segment, false);
+  if (overlayBlock > 1) {
+    pickWideSegment(corner(from), corner(to));
+  } else {
+    pickLine(corner(from), corner(to), PickedKind::segment, false);
+  }
   if (picked.history.size() > before) {
     picked.history.back().place = segmentIndex;
   }
@@ -542,8 +581,9 @@ const float* PickedPixel::colour() const {
   return last != history.rend() ? last->colour : clearColour;
 }
 
-void startPick(int x, int y, int subpixelBits, int lastCall) {
+void startPick(int x, int y, int subpixelBits, int lastCall, int block) {
   picked = PickedPixel{};
+  overlayBlock = block > 1 ? block : 1;
   lastPicked = lastCall;
   callsSeen = 0;
   cut = false;

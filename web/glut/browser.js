@@ -357,7 +357,11 @@ mergeInto(LibraryManager.library, {
       var bits = benzeneWeb.gl.getParameter(benzeneWeb.gl.SUBPIXEL_BITS);
       // As "Pas a pas" leaves the picture: the frame up to the call it shows, or all of it.
       var last = typeof Module['stepShown'] === 'number' ? Module['stepShown'] : -1;
-      callUserCallback(function() { text = UTF8ToString(_benzeneWebExplain(x, y, bits, last)); });
+      // And the overlay's pixel, so that an axis's or a label's pixel is explained as drawn.
+      var block = benzeneWeb.block;
+      callUserCallback(function() {
+        text = UTF8ToString(_benzeneWebExplain(x, y, bits, last, block));
+      });
       return text ? JSON.parse(text) : null;
     };
     Module['lightAt'] = function(point, normal) {

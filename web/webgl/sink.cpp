@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "gl/overlay.h"
 #include "web_gl.h"
 
 namespace {
@@ -132,24 +133,20 @@ ffgl::Vertex windowCorner(float x, float y, float z, const float colour[4],
 // them linearly in window coordinates as OpenGL interpolates them along a line.
 void webWideLine(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::DrawState& state) {
   const auto width = static_cast<float>(overlayBlock);
-  const bool xMajor =
-      std::fabs(to.window[0] - from.window[0]) >= std::fabs(to.window[1] - from.window[1]);
-  const int major = xMajor ? 0 : 1, minor = 1 - major;
-  const bool forward = from.window[major] <= to.window[major];
-  const ffgl::Vertex& a = forward ? from : to;
-  const ffgl::Vertex& b = forward ? to : from;
-  const float length = b.window[major] - a.window[major];
-  if (length <= 0.0f) {
+  const ffgl::WideSegment segment = ffgl::wideSegment(from.window, to.window);
+  if (segment.length <= 0.0f) {
     return;
   }
+  const bool xMajor = segment.major == 0;
+  const ffgl::Vertex& a = segment.fromLow ? from : to;
+  const ffgl::Vertex& b = segment.fromLow ? to : from;
   struct Crossing {
-    float minor, depth, colour[4];
+    float depth, colour[4];
   };
   // The segment where it crosses the centre line `centre` of a column.
   const auto crossing = [&](float centre) {
-    const float t = (centre - a.window[major]) / length;
+    const float t = ffgl::wideCrossing(segment, centre);
     Crossing c{};
-    c.minor = a.window[minor] + t * (b.window[minor] - a.window[minor]);
     c.depth = a.window[2] + t * (b.window[2] - a.window[2]);
     for (int k = 0; k < 4; ++k) {
       c.colour[k] = a.colour[k] + t * (b.colour[k] - a.colour[k]);
@@ -172,10 +169,11 @@ void webWideLine(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::D
     }
     webPolygon(quad, 4, state);
   };
-  float runStart = 0.0f, runSpan = 0.0f, column = std::ceil(a.window[major] - 0.5f);
+  float runStart = 0.0f, runSpan = 0.0f, column = ffgl::wideFirstColumn(segment);
   bool inRun = false;
-  for (; column + 0.5f < b.window[major]; column += 1.0f) {
-    const float span = std::ceil(crossing(column + 0.5f).minor - 0.5f * width - 0.5f);
+  for (; column + 0.5f < segment.high[segment.major]; column += 1.0f) {
+    const float span =
+        ffgl::wideSpanStart(segment, ffgl::wideCrossing(segment, column + 0.5f), width);
     if (inRun && span != runSpan) {
       rectangle(runStart, column, runSpan);
       inRun = false;
@@ -215,14 +213,12 @@ void webBitmap(const ffgl::Vertex& /*raster*/, const float origin[2], const ffgl
   }
   const ffgl::Viewport& vp = state.viewport;
   const auto block = static_cast<float>(overlayBlock);
-  const float base[2] = {std::floor(origin[0]), std::floor(origin[1])};
-  const float corner[2] = {block * std::floor(origin[0] / block),
-                           block * std::floor(origin[1] / block)};
   for (int i = 0; i < count; ++i) {
     const ffgl::Vertex& f = fragments[i];
     ffgl::Vertex v[4] = {f, f, f, f};
-    const float left = corner[0] + block * (f.window[0] - 0.5f - base[0]);
-    const float bottom = corner[1] + block * (f.window[1] - 0.5f - base[1]);
+    float corner[2];
+    ffgl::bitmapBlockCorner(origin, f.window, block, corner);
+    const float left = corner[0], bottom = corner[1];
     const float xs[4] = {left, left + block, left + block, left};
     const float ys[4] = {bottom, bottom, bottom + block, bottom + block};
     for (int k = 0; k < 4; ++k) {

@@ -261,6 +261,69 @@ describe('at a ratio of 3, a phone\'s', () => {
     return checkPixel(p);
   };
   test('carbon 0 under the coloured lights', atThree(pixels[0]));
+
+  // At 3x the page draws each axis three device pixels wide across its minor axis, the pixels of
+  // a column whose centres lie within 1.5 pixels of where the axis crosses the column's centre
+  // line, the upper bound left out; and each bit of a label as a block of 3 by 3, where the 1x
+  // label has that bit's pixel. Each of those pixels is the axis's or the label's in its story,
+  // in the colour drawn, and the pixels beside the span are not.
+  const yellow = [255, 255, 0];
+  // A crossing this far from a tie leaves no doubt between single and double precision.
+  const clearOfTie = 0.01;
+  test('across the x axis, three pixels wide, each pixel the axis as drawn', async (t) => {
+    if (!engines.can.emulatedRatio) return engines.cannot(t, 'emulate a ratio');
+    const size = await page.evaluate(() => document.getElementById('canvas').width);
+    const from = project([0, 0, 0], size), to = project([1, 0, 0], size);
+    assert.ok(Math.abs(to[0] - from[0]) > Math.abs(to[1] - from[1]), 'the x axis runs along x');
+    let column = Math.floor((from[0] + to[0]) / 2), low = 0;
+    for (;; ++column) {
+      const crossing = from[1] + (column + 0.5 - from[0]) / (to[0] - from[0]) * (to[1] - from[1]);
+      const edge = crossing - 1.5 - 0.5;  // the first row's centre is at or above crossing - 1.5
+      if (Math.abs(edge - Math.round(edge)) > clearOfTie) {
+        low = Math.ceil(edge);
+        break;
+      }
+    }
+    for (let row = low - 1; row <= low + 3; ++row) {
+      const {explanation, drawn} = await explain(column, row);
+      const kept = explanation.history.filter((h) => h.kept).pop() || null;
+      if (row < low || row > low + 2) {
+        assert.ok(!kept || kept.kind !== 'segment', 'row ' + row + ' beside the axis is not it');
+        continue;
+      }
+      assert.ok(kept && kept.kind === 'segment', 'row ' + row + ' of column ' + column + ': the axis');
+      assert.deepEqual(drawn.slice(0, 3), yellow, 'row ' + row + ' drawn');
+      assert.deepEqual(kept.colour.slice(0, 3).map((c) => Math.round(c * 255)), yellow);
+    }
+    await explainOff();
+  });
+  test('a bit of the x label, a block of three by three, each pixel the label as drawn', async (t) => {
+    if (!engines.can.emulatedRatio) return engines.cannot(t, 'emulate a ratio');
+    // A pixel of the label at 1x, which the native tests hold to Mesa's glBitmap: from its raster
+    // position, the 8 by 13 glyph's box.
+    const origin = project([1.05, 0.05, 0.05], 300).map(Math.floor);
+    const bit = await atOne.evaluate((o) => {
+      for (let y = o[1] - 3; y < o[1] + 13; ++y) {
+        for (let x = o[0] - 1; x < o[0] + 8; ++x) {
+          const e = Module.explain(x, y);
+          const kept = e && e.history.filter((h) => h.kept).pop();
+          if (kept && kept.kind === 'bitmap') return [x, y];
+        }
+      }
+      return null;
+    }, origin);
+    assert.ok(bit, 'a pixel of the x label at 1x, by ' + origin);
+    for (let dy = 0; dy < 3; ++dy) {
+      for (let dx = 0; dx < 3; ++dx) {
+        const [x, y] = [3 * bit[0] + dx, 3 * bit[1] + dy];
+        const {explanation, drawn} = await explain(x, y);
+        const kept = explanation.history.filter((h) => h.kept).pop() || null;
+        assert.ok(kept && kept.kind === 'bitmap', 'pixel ' + [x, y] + ': the label');
+        assert.deepEqual(drawn.slice(0, 3), yellow, 'pixel ' + [x, y] + ' drawn');
+      }
+    }
+    await explainOff();
+  });
   test('an edge of carbon 0, in wireframe',
        atThree({keys: [' '], pixel: carbon0sEdgePixel, name: 'carbone 0', kind: 'edge'}));
 });

@@ -465,6 +465,9 @@ var benzeneExplanation = (function() {
     } else {
       announced = null;
       summary.textContent = '';
+      // The picture leaves the band that stays put as the page scrolls, and WebKit shows a
+      // WebGL canvas that changes layers so as black until it draws again: a frame draws it.
+      if (Module['redraw']) Module['redraw']();
     }
   }
   explainButton.addEventListener('click', function() { setExplaining(!explaining); });

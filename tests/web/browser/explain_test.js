@@ -384,6 +384,19 @@ test('the equation at the documentation\'s front points, to the digits it shows'
   }
 });
 
+// The picture stays put above the panel as the page scrolls, and goes back into the page when
+// the mode is off: a browser may show a canvas that changes its place so as blank until it
+// draws again (WebKit does), so the page draws the frame again then.
+test('switched on and off, the picture is the frame it was', async () => {
+  await settle(page);
+  const before = await shared.canvasPicture(page);
+  const size = await page.evaluate(() => document.getElementById('canvas').width);
+  await explain(...project(sphereFront(carbon(0), 0.5), size).map(Math.floor));
+  await explainOff();
+  await settle(page);
+  shared.assertIdentical(await shared.canvasPicture(page), before, 'after the mode');
+});
+
 test('the x axis, unlit in its pure colour, and its label', async () => {
   const size = await page.evaluate(() => document.getElementById('canvas').width);
   const a = project([0, 0, 0], size), b = project([1, 0, 0], size);

@@ -436,13 +436,9 @@ void onPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*sta
 void onLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
             const DrawState& /*state*/) {}
 
-// A bitmap's fragments are at their pixels' centres already; above a block of one, each is the
-// block the page draws for it.
+// A bitmap's fragments are at their pixels' centres already, and each covers the block the page
+// draws for it: at a block of one, its own pixel.
 bool fragmentCovers(const float* origin, const Vertex& f) {
-  if (overlayBlock == 1) {
-    return static_cast<int>(std::floor(f.window[0])) == picked.x &&
-           static_cast<int>(std::floor(f.window[1])) == picked.y;
-  }
   const auto block = static_cast<float>(overlayBlock);
   float low[2];
   bitmapBlockCorner(origin, f.window, block, low);

@@ -1,10 +1,13 @@
 // The long runs: the real program's memory over ten thousand frames, and valgrind's memcheck
 // through every look. Labelled slow; `ctest -LE slow` leaves them out.
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "e2e/program.h"
@@ -43,6 +46,45 @@ std::map<long, FrameMemory> memoryIn(const std::string& path) {
 }
 #endif
 
+// Another client of the X server, as a window manager or a compositor is: bursts of exposures
+// of the whole window (twenty, ten milliseconds apart, every half second) from a connection of
+// its own, for as long as it stands. GLUT draws a frame for some of them, between and beside the
+// frames the test asks for, as it would under any desktop; how many depends on the machine's
+// load, and no verdict may hang on it.
+class ExposingClient {
+ public:
+  explicit ExposingClient(Window window) : thread_([this, window] { expose(window); }) {}
+  ~ExposingClient() {
+    stop_ = true;
+    thread_.join();
+  }
+  ExposingClient(const ExposingClient&) = delete;
+  ExposingClient& operator=(const ExposingClient&) = delete;
+
+ private:
+  void expose(Window window) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+      return;
+    }
+    constexpr int exposuresPerBurst = 20;
+    constexpr auto betweenExposures = std::chrono::milliseconds(10);
+    constexpr auto betweenBursts = std::chrono::milliseconds(500);
+    while (!stop_) {
+      for (int i = 0; i < exposuresPerBurst && !stop_; ++i) {
+        XClearArea(display, window, 0, 0, 0, 0, True);
+        XFlush(display);
+        std::this_thread::sleep_for(betweenExposures);
+      }
+      std::this_thread::sleep_for(betweenBursts);
+    }
+    XCloseDisplay(display);
+  }
+
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
+};
+
 // Each frame makes and frees its quadrics, so the program does not grow. The probe reads its
 // memory just after each swap has returned, the one point of a frame where the frame is done and
 // the driver holds what it keeps between frames; read from outside, a sample falls anywhere in a
@@ -52,7 +94,7 @@ std::map<long, FrameMemory> memoryIn(const std::string& path) {
 // now and then for two: the heap in use takes two or three values and the resident size moves
 // with it. The lowest over a thousand frames is the memory held between frames, without those
 // blocks. The test compares the lowest over the last thousand frames with the lowest over the
-// first thousand after the warm-up.
+// first thousand after the warm-up, both taken by the probe's own numbers of the frames.
 //
 // In the heap that lowest was the same to the byte at both ends, in runs alone and beside CPU
 // hogs; its bound, 64 KiB, is one of the driver's blocks. A quadric leaked once a frame, a
@@ -60,6 +102,10 @@ std::map<long, FrameMemory> memoryIn(const std::string& path) {
 // resident size grows by less than a leak, because the allocator fills the pages it already has
 // before it takes new ones; its bound, 96 KiB, catches memory that the program maps without the
 // allocator.
+//
+// The test counts the frames it asked for, each exposure's own, while another client sends the
+// window exposures of its own: the frames the server's other events add are said, never counted
+// against the program.
 TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   const std::string log = scratchPath("memory.log");
 #if defined(BENZENE_SANITIZED)
@@ -73,23 +119,35 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   constexpr double secondsPerFrame = 60.0;
   constexpr long warmUpFrames = 100;
   constexpr long soakFrames = 10000;
-  for (long i = 0; i < warmUpFrames + soakFrames && !HasFatalFailure(); ++i) {
-    const int frames = framesShown();
-    // An exposure from the server makes GLUT redraw.
-    XClearArea(display_, window_, 0, 0, 0, 0, True);
-    XFlush(display_);
-    ASSERT_TRUE(waitForFrameCount(frames + 1, secondsPerFrame)) << "no frame for an exposure";
+  {
+    const ExposingClient otherClient(window_);
+    for (long i = 0; i < warmUpFrames + soakFrames && !HasFatalFailure(); ++i) {
+      const int frames = framesShown();
+      // An exposure from the server makes GLUT redraw: a frame shown after this one was sent
+      // is at least as new as the exposure's own.
+      askForFrame();
+      ASSERT_TRUE(waitForFrameCount(frames + 1, secondsPerFrame)) << "no frame for an exposure";
+    }
   }
   EXPECT_EQ(quit().code, 0) << standardError();
 #if defined(BENZENE_SANITIZED)
   // AddressSanitizer holds freed memory in quarantine and maps shadow memory as it goes: the
   // memory says nothing here, while the frames still run under its checks.
 #else
-  // The program's frames: its first, and one for each exposure.
+  // The program's frames, numbered by the probe from 1: its first, and at least one for each
+  // exposure the test sent, each waited for; any more came from the other client or the server.
   constexpr long framesPerWindow = 1000;
+  constexpr long askedFrames = 1 + warmUpFrames + soakFrames;
   const std::map<long, FrameMemory> frames = memoryIn(log);
-  ASSERT_EQ(frames.size(), static_cast<std::size_t>(1 + warmUpFrames + soakFrames))
-      << "the probe did not write every frame in " << log;
+  ASSERT_FALSE(frames.empty()) << "the probe wrote nothing in " << log;
+  const long lastFrame = frames.rbegin()->first;
+  ASSERT_EQ(frames.begin()->first, 1) << "the probe did not write the first frame in " << log;
+  ASSERT_EQ(frames.size(), static_cast<std::size_t>(lastFrame))
+      << "the probe did not write every frame up to its last, " << lastFrame << ", in " << log;
+  ASSERT_GE(lastFrame, askedFrames) << "fewer frames than the exposures waited for";
+  std::cout << "frames: " << askedFrames << " asked for, and " << lastFrame - askedFrames
+            << " more for the other client's exposures and the server's own events\n";
+  RecordProperty("frames_beyond_those_asked_for", static_cast<int>(lastFrame - askedFrames));
   auto lowestOver = [&frames](long first, long last) {
     FrameMemory lowest = frames.at(first);
     for (long frame = first; frame <= last; ++frame) {
@@ -99,7 +157,6 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
     }
     return lowest;
   };
-  const long lastFrame = 1 + warmUpFrames + soakFrames;
   const FrameMemory before = lowestOver(warmUpFrames + 2, warmUpFrames + 1 + framesPerWindow);
   const FrameMemory after = lowestOver(lastFrame - framesPerWindow + 1, lastFrame);
   RecordProperty("rss_kib_before", static_cast<int>(before.residentKilobytes));
@@ -107,9 +164,9 @@ TEST_F(SlowTest, ResidentSizeStaysFlatOverTenThousandFrames) {
   RecordProperty("heap_bytes_before", static_cast<int>(before.heapBytes));
   RecordProperty("heap_bytes_after", static_cast<int>(after.heapBytes));
   std::cout << "between frames, the lowest over " << framesPerWindow << " frames after "
-            << warmUpFrames << " and after " << warmUpFrames + soakFrames << ": resident "
-            << before.residentKilobytes << " and " << after.residentKilobytes << " KiB, heap "
-            << before.heapBytes << " and " << after.heapBytes << " bytes\n";
+            << warmUpFrames << " and over the last " << framesPerWindow << " of " << lastFrame
+            << ": resident " << before.residentKilobytes << " and " << after.residentKilobytes
+            << " KiB, heap " << before.heapBytes << " and " << after.heapBytes << " bytes\n";
   constexpr long bytesPerKilobyte = 1024;
   constexpr long heapToleranceBytes = 64 * bytesPerKilobyte;
   constexpr long residentToleranceKilobytes = 96;

@@ -7,15 +7,16 @@
 mergeInto(LibraryManager.library, {
   $webglDepth: {
     on: false,
-    target: null,   // {gl, framebuffer, colour, depth, width, height}
-    program: null,  // {gl, program, range, array}
+    target: null,   // {generation, framebuffer, colour, depth, width, height}
+    program: null,  // {generation, program, range, array}
   },
 
   // The darkest grey of the farthest depth: the background's black stays apart from it.
   $webglDepthFarGrey: 0.2,
 
   // The framebuffer that the frame is drawn into while the view is on, made again for a new
-  // size or a new context, and bound; the canvas's own while it is off.
+  // size or a new context (a restored one included, which holds none of the old objects), and
+  // bound; the canvas's own while it is off.
   $webglDepthTarget__deps: ['$webgl', '$webglDepth'],
   $webglDepthTarget: function() {
     var gl = webgl.gl;
@@ -26,13 +27,13 @@ mergeInto(LibraryManager.library, {
     }
     var t = webglDepth.target;
     var width = gl.drawingBufferWidth, height = gl.drawingBufferHeight;
-    if (!t || t.gl !== gl || t.width !== width || t.height !== height) {
-      if (t && t.gl === gl) {
+    if (!t || t.generation !== webgl.generation || t.width !== width || t.height !== height) {
+      if (t && t.generation === webgl.generation) {
         gl.deleteFramebuffer(t.framebuffer);
         gl.deleteRenderbuffer(t.colour);
         gl.deleteTexture(t.depth);
       }
-      t = webglDepth.target = {gl: gl, width: width, height: height,
+      t = webglDepth.target = {generation: webgl.generation, width: width, height: height,
                                framebuffer: gl.createFramebuffer(), colour: gl.createRenderbuffer(),
                                depth: gl.createTexture()};
       gl.bindRenderbuffer(gl.RENDERBUFFER, t.colour);
@@ -59,9 +60,9 @@ mergeInto(LibraryManager.library, {
   webglShowDepth__deps: ['$webgl', '$webglDepth', '$webglDepthTarget', '$webglDepthFarGrey'],
   webglShowDepth: function(near, far) {
     var gl = webgl.gl, t = webglDepth.target;
-    if (!gl || webgl.lost || !webglDepth.on || !t || t.gl !== gl) return;
+    if (!gl || webgl.lost || !webglDepth.on || !t || t.generation !== webgl.generation) return;
     var p = webglDepth.program;
-    if (!p || p.gl !== gl) {
+    if (!p || p.generation !== webgl.generation) {
       var program = gl.createProgram();
       [[gl.VERTEX_SHADER, '#version 300 es\nvoid main() {\n' +
         // One triangle over the whole canvas, of its vertex numbers alone.
@@ -79,7 +80,7 @@ mergeInto(LibraryManager.library, {
         gl.attachShader(program, shader);
       });
       gl.linkProgram(program);
-      p = webglDepth.program = {gl: gl, program: program, array: gl.createVertexArray(),
+      p = webglDepth.program = {generation: webgl.generation, program: program, array: gl.createVertexArray(),
                                 range: gl.getUniformLocation(program, 'range'),
                                 depth: gl.getUniformLocation(program, 'depth')};
     }

@@ -8,6 +8,9 @@ mergeInto(LibraryManager.library, {
   $webgl: {
     gl: null,
     lost: false,       // the context is lost: nothing is drawn until it is started again
+    // Counts the starts: a restored context is the same `gl` object, with none of the objects
+    // made before its loss, so what is kept beside it is kept under the start that made it.
+    generation: 0,
     ended: false,
     layout: null,
     finishedChecked: false,  // the drawing program's link status has been asked for
@@ -69,6 +72,7 @@ mergeInto(LibraryManager.library, {
     }
     webgl.gl = gl;
     webgl.lost = false;
+    webgl.generation += 1;
     // What the subset has already transformed, lit, clipped and culled: a position in clip
     // coordinates and a colour.
     webgl.finished = webglProgram(gl, '#version 300 es\n' +
@@ -92,6 +96,7 @@ mergeInto(LibraryManager.library, {
     webgl.named = null;
     webgl.meshes = new Map();
     webgl.finishedChecked = false;
+    webgl.checkDue = false;  // a check still due is of the context before
     webglCheckLater(gl);
   },
 
@@ -167,11 +172,12 @@ mergeInto(LibraryManager.library, {
   $webglCheckLater: function(gl) {
     if (webgl.checkDue) return;
     webgl.checkDue = true;
+    var generation = webgl.generation;
     requestAnimationFrame(function() {
       requestAnimationFrame(function() {
         setTimeout(function() {
           webgl.checkDue = false;
-          if (!webgl.lost && !webgl.ended && webgl.gl === gl) {
+          if (!webgl.lost && !webgl.ended && webgl.generation === generation) {
             webglCheckPrograms(gl);
           }
         });
@@ -371,8 +377,10 @@ mergeInto(LibraryManager.library, {
     gl.bindBuffer(gl.PIXEL_PACK_BUFFER, null);
     var fence = gl.fenceSync(gl.SYNC_GPU_COMMANDS_COMPLETE, 0);
     gl.flush();
+    // The fence and the buffer are the context's as it was: a restore since has neither.
+    var generation = webgl.generation;
     var poll = function() {
-      if (webgl.lost || webgl.ended || gl !== webgl.gl) return;
+      if (webgl.lost || webgl.ended || webgl.generation !== generation) return;
       if (gl.getSyncParameter(fence, gl.SYNC_STATUS) !== gl.SIGNALED) {
         setTimeout(poll, 1);
         return;

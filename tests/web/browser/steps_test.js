@@ -117,6 +117,9 @@ function shortest(f) {
 }
 
 let browser, page;
+// What the page's console says of WebGL (a call on an object of a context before a restore, say),
+// where the engine's driver hears it.
+const webglWarnings = [];
 
 const laptop = {width: 1200, height: 1000, deviceScaleFactor: 1};
 // A phone upright, where the engine's driver can give one: touch, and a ratio of 3.
@@ -126,6 +129,13 @@ const phone = engines.can.devtools ? {width: 390, height: 844, deviceScaleFactor
 async function openPage(viewport) {
   browser = await shared.launch(viewport.deviceScaleFactor);
   page = await browser.newPage();
+  if (engines.can.console) {
+    page.on('console', (m) => {
+      if (['warning', 'warn', 'error'].includes(m.type()) && /webgl/i.test(m.text())) {
+        webglWarnings.push(m.text());
+      }
+    });
+  }
   await page.setViewport(viewport);
   await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
   await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
@@ -289,6 +299,77 @@ describe('the frame call by call, against the Linux program', () => {
       await stepsOff();
     }
   });
+
+  // A lost context comes back as the same WebGL object with none of the objects made on it
+  // before: what the page keeps beside it (the depth view's framebuffer, texture and program, a
+  // read-back's fence) must be made again, or the picture comes back without them. In each
+  // combination of the teaching modes, the picture after a loss and restore is the one before,
+  // and so it is after the window is made wider and given its width back.
+  const modeCombinations = [
+    {name: '"Expliquer un pixel"', explain: true},
+    {name: '"Pas a pas"', steps: true},
+    {name: '"Pas a pas" and its depth view', steps: true, depth: true},
+    {name: 'both teaching modes', steps: true, explain: true},
+    {name: 'both teaching modes and the depth view', steps: true, explain: true, depth: true},
+  ];
+  for (const modes of modeCombinations) {
+    test('with ' + modes.name + ' on, a lost context gives back the picture, and a resize ' +
+         'keeps it', async (t) => {
+      const click = (id) => page.evaluate((i) => document.getElementById(i).click(), id);
+      const pressed = (id) => page.evaluate(
+          (i) => document.getElementById(i).getAttribute('aria-pressed') === 'true', id);
+      // Waits for a frame after `n`, and for the panels that follow it.
+      const drawnAfter = async (n) => {
+        await page.waitForFunction((m) => benzeneViewer.frames > m, {timeout: patience}, n);
+        if (modes.steps) await waitForList();
+        await settle(page);
+      };
+      try {
+        if (modes.steps) await stepsOn();
+        if (modes.depth) {
+          await click('steps-depth');
+          await page.waitForFunction(() => benzeneViewer.depthRange, {timeout: patience});
+        }
+        if (modes.explain) {
+          await click('explain');
+          const picks = await page.evaluate(() => benzeneViewer.picks);
+          await page.evaluate(() => benzeneExplanation.tapped(150, 150));
+          await page.waitForFunction((n) => benzeneViewer.picks > n, {timeout: patience}, picks);
+        }
+        await settle(page);
+        const before = await canvasPicture(page);
+        webglWarnings.length = 0;
+        const frames = await shared.frames(page);
+        await shared.loseContext(page);
+        await shared.restoreContext(page);
+        await drawnAfter(frames);
+        assertIdentical(await canvasPicture(page), before, 'after the restore');
+        // A wider window, then its width given back: reshape and a frame at each size.
+        const resizeTo = async (width) => {
+          const n = await shared.frames(page);
+          await page.evaluate((w) => document.getElementById('canvas').style.setProperty(
+              '--window-width', w + 'px'), width);
+          await drawnAfter(n);
+        };
+        const width = await page.evaluate(() => document.getElementById('canvas').width);
+        const wider = width + 40;  // any other width: reshape runs and the buffer is made again
+        await resizeTo(wider);
+        const resized = await canvasPicture(page);
+        assert.equal(resized.width, wider, 'the buffer at the wider size');
+        const lit = resized.rgb.some((v) => v > 0);
+        assert.ok(lit, 'the wider picture is not black');
+        await resizeTo(width);
+        assertIdentical(await canvasPicture(page), before, 'after the restore and a resize');
+        assert.equal(await pressed('steps-depth'), !!modes.depth, 'the depth view\'s button');
+        if (!engines.can.console) return engines.cannot(t, 'hear the page\'s console');
+        assert.deepEqual(webglWarnings, [], 'WebGL\'s warnings');
+      } finally {
+        if (modes.explain && await pressed('explain')) await click('explain');
+        if (modes.depth && await pressed('steps-depth')) await click('steps-depth');
+        await stepsOff();
+      }
+    });
+  }
 
   const pictured = linesOf('steps.txt').map((line) => line.split(' '));
   for (const [view, what, step] of pictured) {

@@ -19,8 +19,11 @@ var benzeneExplanation = (function() {
   var summary = document.getElementById('explanation-summary');
   var body = document.getElementById('explanation-body');
   var explaining = false;
-  var pixel = null;       // [x, y] in device pixels from the buffer's lower left
-  var announced = null;   // the pixel the live region last spoke of
+  // The pixel chosen, kept as a point of GLUT's window, in CSS pixels from its top left, at
+  // the chosen device pixel's centre, with the window's size when it was last placed: so it
+  // follows the picture, not the buffer, through a new ratio, a zoom and full screen.
+  var point = null;       // {x, y, width, height}
+  var pixel = null;       // the device pixel under it, [x, y] from the buffer's lower left
   var shown = {frame: -1, explanation: null, drawn: null};  // what the panel shows
   var queued = false;
   var opened = {};        // the disclosures the student opened, kept open from pick to pick
@@ -37,20 +40,53 @@ var benzeneExplanation = (function() {
   var accountedShare = 0.5;
 
   function bufferSize() { return [canvas.width, canvas.height]; }
-  function placeMarker() {
-    if (!pixel) return;
-    var size = bufferSize();
-    marker.style.left = ((pixel[0] + 0.5) * canvas.clientWidth / size[0]) + 'px';
-    marker.style.top = ((size[1] - pixel[1] - 0.5) * canvas.clientHeight / size[1]) + 'px';
+  function windowSize() {
+    var box = canvas.getBoundingClientRect();
+    return [box.width, box.height];
   }
-  function choose(x, y) {
-    var size = bufferSize();
-    pixel = [Math.max(0, Math.min(size[0] - 1, x)), Math.max(0, Math.min(size[1] - 1, y))];
+  // The device pixel under the point, as the window and its buffer now are. A new size of the
+  // window (full screen) moves the point as the projection moves the picture: gluPerspective
+  // keeps the vertical angle, so the picture scales with the window's height about its centre.
+  // Mapped straight from the size it was placed at, a point comes back where it was with the
+  // size. A new ratio alone leaves the point, and a device pixel of the new buffer is under it.
+  function devicePixel() {
+    if (!point) return null;
+    var shape = windowSize(), size = bufferSize();
+    if (!(shape[0] > 0 && shape[1] > 0)) return pixel;
+    if (shape[0] !== point.width || shape[1] !== point.height) {
+      var scale = shape[1] / point.height;
+      point = {x: (point.x - point.width / 2) * scale + shape[0] / 2,
+               y: (point.y - point.height / 2) * scale + shape[1] / 2,
+               width: shape[0], height: shape[1]};
+    }
+    var across = Math.floor(point.x * size[0] / shape[0]);
+    var down = Math.floor(point.y * size[1] / shape[1]);
+    pixel = [Math.max(0, Math.min(size[0] - 1, across)),
+             size[1] - 1 - Math.max(0, Math.min(size[1] - 1, down))];
     benzeneViewer.pixel = pixel.slice();
+    return pixel;
+  }
+  function placeMarker() {
+    if (!devicePixel()) return;
+    var size = bufferSize(), shape = windowSize();
+    marker.style.left = ((pixel[0] + 0.5) * shape[0] / size[0]) + 'px';
+    marker.style.top = ((size[1] - pixel[1] - 0.5) * shape[1] / size[1]) + 'px';
+  }
+  // Chooses device pixel (x, y) of the buffer as it now is, from its lower left.
+  function choose(x, y) {
+    var size = bufferSize(), shape = windowSize();
+    x = Math.max(0, Math.min(size[0] - 1, x));
+    y = Math.max(0, Math.min(size[1] - 1, y));
+    point = {x: (x + 0.5) * shape[0] / size[0], y: (size[1] - y - 0.5) * shape[1] / size[1],
+             width: shape[0], height: shape[1]};
+    explainPoint();
+  }
+  // The point chosen explained afresh: its marker, its read-back and its story.
+  function explainPoint() {
     benzeneViewer.picks += 1;
     marker.hidden = false;
     placeMarker();
-    if (Module['watchPixel']) Module['watchPixel'](pixel);
+    if (Module['watchPixel']) Module['watchPixel'](devicePixel);
     shown = {frame: -1, explanation: null, drawn: null};
     explainSoon();
     // The picture as it is has no read-back yet: a frame draws it again, and reads it.
@@ -63,8 +99,10 @@ var benzeneExplanation = (function() {
     queued = true;
     setTimeout(function() {
       queued = false;
-      if (!explaining || !pixel || !Module['explain']) return;
+      if (!explaining || !point || !Module['explain']) return;
       if (Module['framePending'] && Module['framePending']()) return;  // its frame will ask again
+      devicePixel();
+      placeMarker();
       var explanation = Module['explain'](pixel[0], pixel[1]);
       if (!explanation) return;
       shown.explanation = explanation;
@@ -426,11 +464,10 @@ var benzeneExplanation = (function() {
     var kept = null;
     e.history.forEach(function(entry) { if (entry.kept) kept = entry; });
     var drawn = shown.drawn && shown.drawn.frame === shown.frame ? shown.drawn.rgba : null;
-    if (!announced || announced[0] !== e.x || announced[1] !== e.y) {
-      // The live region speaks of a new pick only.
-      summary.textContent = 'Le pixel (' + e.x + ', ' + e.y + ') : ' + (kept ? kept.name : 'le fond') + '.';
-      announced = [e.x, e.y];
-    }
+    // The live region speaks when what it names changes (a new pick, or another primitive
+    // under the same pixel after a key), not at every frame.
+    var said = 'Le pixel (' + e.x + ', ' + e.y + ') : ' + (kept ? kept.name : 'le fond') + '.';
+    if (summary.textContent !== said) summary.textContent = said;
     body.textContent = '';
     whatIsThere(e, kept);
     whoCovered(e, kept);
@@ -456,14 +493,13 @@ var benzeneExplanation = (function() {
     explainButton.setAttribute('aria-pressed', on ? 'true' : 'false');
     document.body.classList.toggle('explaining', on);
     panel.hidden = !on;
-    marker.hidden = !on || !pixel;
-    if (Module['watchPixel']) Module['watchPixel'](on ? pixel : null);
+    marker.hidden = !on || !point;
+    if (Module['watchPixel']) Module['watchPixel'](on ? devicePixel : null);
     if (on) {
       var size = bufferSize();
-      if (!pixel) choose(Math.floor(size[0] / 2), Math.floor(size[1] / 2));
-      else choose(pixel[0], pixel[1]);
+      if (!point) choose(Math.floor(size[0] / 2), Math.floor(size[1] / 2));
+      else explainPoint();
     } else {
-      announced = null;
       summary.textContent = '';
       // The picture leaves the band that stays put as the page scrolls, and WebKit shows a
       // WebGL canvas that changes layers so as black until it draws again: a frame draws it.
@@ -479,12 +515,13 @@ var benzeneExplanation = (function() {
   // On the control, with the mode on, the arrows move the pixel: one device pixel, ten with
   // Shift. The arrows on the picture stay the viewer's.
   explainButton.addEventListener('keydown', function(event) {
-    if (!explaining || !pixel) return;
+    if (!explaining || !point) return;
     var moves = {ArrowLeft: [-1, 0], ArrowRight: [1, 0], ArrowUp: [0, 1], ArrowDown: [0, -1]};
     var move = moves[event.key];
     if (!move) return;
     event.preventDefault();
     var by = event.shiftKey ? 10 : 1;
+    devicePixel();
     choose(pixel[0] + move[0] * by, pixel[1] + move[1] * by);
   });
   if (typeof ResizeObserver === 'function') new ResizeObserver(placeMarker).observe(canvas);
@@ -498,7 +535,7 @@ var benzeneExplanation = (function() {
       explainSoon();
     },
     pixelRead: function(frame, at, rgba) {
-      if (!pixel || at[0] !== pixel[0] || at[1] !== pixel[1]) return;
+      if (!devicePixel() || at[0] !== pixel[0] || at[1] !== pixel[1]) return;
       shown.drawn = {frame: frame, rgba: rgba};
       if (shown.frame === frame) render();
     },

@@ -19,7 +19,7 @@ mergeInto(LibraryManager.library, {
     pointerY: 0,
     drag: null,        // the pointer that turns the model, and where it was last
     frames: 0,         // frames drawn
-    watched: null,     // the pixel read back after each frame, [x, y] from the lower left
+    watched: null,     // gives the pixel read back after each frame, [x, y] from the lower left
   },
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
@@ -397,13 +397,16 @@ mergeInto(LibraryManager.library, {
       callUserCallback(function() { text = UTF8ToString(_benzeneWebDepthRange()); });
       return text ? JSON.parse(text) : null;
     };
+    // `pixel` gives the pixel to read, asked at each read-back: the buffer may have another size
+    // by then.
     Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
     // The watched pixel read back again, as the picture now stands (a step drawn since the frame),
     // under the last frame's number.
     Module['readWatchedPixel'] = function() {
       var frame = benzeneWeb.frames;
-      if (!benzeneWeb.watched || benzeneWeb.ended) return;
-      webglReadBack(benzeneWeb.watched, function(pixel, rgba) {
+      var watched = benzeneWeb.watched && benzeneWeb.watched();
+      if (!watched || benzeneWeb.ended) return;
+      webglReadBack(watched, function(pixel, rgba) {
         if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {
           Module['onPixel'](frame, pixel, rgba);
         }
@@ -460,8 +463,9 @@ mergeInto(LibraryManager.library, {
     var frame = benzeneWeb.frames;
     // Where "Pas a pas" shows a step, it reads the pixel once the step is drawn.
     var stepShown = typeof Module['stepShown'] === 'number' && Module['stepShown'] >= 0;
-    if (benzeneWeb.watched && !stepShown) {
-      webglReadBack(benzeneWeb.watched, function(pixel, rgba) {
+    var watched = !stepShown && benzeneWeb.watched && benzeneWeb.watched();
+    if (watched) {
+      webglReadBack(watched, function(pixel, rgba) {
         // A newer frame's pixel supersedes this one.
         if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {
           Module['onPixel'](frame, pixel, rgba);

@@ -317,6 +317,124 @@ describe('the story, sentence by sentence, for a table of pixels', () => {
   });
 });
 
+// The chosen pixel is a point of the picture: through a new ratio the same point, through full
+// screen the point that the projection carries it to (the picture scales with the window's
+// height about its centre), and back the device pixel first chosen. Marker, summary, the
+// story's first step and the pixel explained name one place all along.
+describe('the chosen pixel through a change of ratio and full screen', () => {
+  const width = 1440, height = 900;
+  before(() => openPage({width, height, deviceScaleFactor: 1}));
+  after(async () => { if (browser) await browser.close(); });
+
+  // Once the panel explains the pixel now chosen, with its colour read back: the pixel, the
+  // CSS box of that device pixel and the marker's hole, and what the texts name.
+  const place = async () => {
+    await page.waitForFunction(() => {
+      const e = benzeneViewer.explanation, p = benzeneViewer.pixel;
+      return e && e.drawn && e.explanation.x === p[0] && e.explanation.y === p[1] &&
+             !Module.framePending();
+    }, {timeout: patience});
+    await settle(page);
+    return page.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const c = canvas.getBoundingClientRect();
+      const p = benzeneViewer.pixel, e = benzeneViewer.explanation.explanation;
+      const across = c.width / canvas.width, down = c.height / canvas.height;
+      const m = document.getElementById('marker').getBoundingClientRect();
+      const kept = e.history.filter((h) => h.kept).pop();
+      return {pixel: p, explained: [e.x, e.y], buffer: [canvas.width, canvas.height],
+              window: [c.width, c.height],
+              box: {left: c.left + p[0] * across, right: c.left + (p[0] + 1) * across,
+                    top: c.top + (canvas.height - 1 - p[1]) * down,
+                    bottom: c.top + (canvas.height - p[1]) * down},
+              markerCentre: [(m.left + m.right) / 2, (m.top + m.bottom) / 2],
+              name: kept ? kept.name : 'le fond',
+              summary: document.getElementById('explanation-summary').textContent,
+              first: document.querySelector('#explanation [data-claim="name"]').textContent};
+    });
+  };
+  const agree = (l, what) => {
+    assert.deepEqual(l.explained, l.pixel, what + ': the pixel explained is the one chosen');
+    const [mx, my] = l.markerCentre;
+    assert.ok(mx >= l.box.left - layoutRounding && mx <= l.box.right + layoutRounding &&
+              my >= l.box.top - layoutRounding && my <= l.box.bottom + layoutRounding,
+              what + ': the marker at ' + l.markerCentre + ', the pixel ' + JSON.stringify(l.box));
+    assert.ok(l.summary.includes('(' + l.pixel.join(', ') + ') : ' + l.name + '.'),
+              what + ': the summary, ' + l.summary);
+    assert.ok(l.first.includes(l.name), what + ': the first step, ' + l.first);
+  };
+  // Presses an arrow on the control, and waits for the pixel it gives.
+  const arrow = async (key, [x, y]) => {
+    await page.evaluate(() => document.getElementById('explain').focus());
+    await page.keyboard.press(key);
+    await page.waitForFunction((px, py) => benzeneViewer.pixel[0] === px && benzeneViewer.pixel[1] === py,
+                               {timeout: patience}, x, y);
+    return place();
+  };
+
+  test('carbon 2 stays carbon 2, and the first pixel comes back', async (t) => {
+    await explainOn();
+    try {
+      const [x, y] = project(sphereFront(carbon(2), 0.5), 300).map(Math.floor);
+      await page.evaluate((px, py) => benzeneExplanation.tapped(px, py), x, y);
+      const first = await place();
+      agree(first, 'at first');
+      assert.equal(first.name, 'carbone 2');
+      assert.deepEqual(first.pixel, [x, y]);
+
+      // Full screen: the point (x + 0.5, 300 - y - 0.5) of the 300-pixel window, carried about
+      // the window's centre by the ratio of the heights.
+      const frames = await shared.frames(page);
+      await page.evaluate(() => document.getElementById('fullscreen').click());
+      await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
+      await page.waitForFunction((n) => benzeneViewer.frames > n &&
+                                 document.getElementById('canvas').width !== 300, {timeout: patience}, frames);
+      const full = await place();
+      const [w, h] = full.window;
+      const scaled = [(x + 0.5 - 150) * h / 300 + w / 2, (300 - y - 0.5 - 150) * h / 300 + h / 2];
+      const ratio = full.buffer[0] / w;
+      assert.deepEqual(full.pixel, [Math.floor(scaled[0] * ratio),
+                                    full.buffer[1] - 1 - Math.floor(scaled[1] * ratio)], 'in full screen');
+      agree(full, 'in full screen');
+      assert.equal(full.name, 'carbone 2', 'in full screen');
+      await page.evaluate(() => document.getElementById('fullscreen').click());
+      await page.waitForFunction(() => document.fullscreenElement === null &&
+                                 document.getElementById('canvas').width === 300, {timeout: patience});
+      const back = await place();
+      agree(back, 'back from full screen');
+      assert.deepEqual(back.pixel, [x, y], 'back from full screen');
+
+      // A ratio of 2, as a zoom or another screen gives it: the same point, under device pixel
+      // (2x + 1, 2y) of the new buffer, on whose corner it falls; an arrow moves one of them.
+      if (!engines.can.devtools) return engines.cannot(t, 'change the screen\'s ratio in a page');
+      const client = await page.createCDPSession();
+      const ratioOf = async (r, mobile) => {
+        await client.send('Emulation.setDeviceMetricsOverride',
+                          {width, height, deviceScaleFactor: r, mobile});
+        await page.waitForFunction((b) => document.getElementById('canvas').width === b,
+                                   {timeout: patience}, 300 * r);
+        return place();
+      };
+      // The screen's kind changes with the ratio: headless Chromium tells the page of a new ratio
+      // that way only (screens_test.js).
+      const atTwo = await ratioOf(2, true);
+      agree(atTwo, 'at a ratio of 2');
+      assert.deepEqual(atTwo.pixel, [2 * x + 1, 2 * y], 'at a ratio of 2');
+      agree(await arrow('ArrowRight', [2 * x + 2, 2 * y]), 'an arrow at a ratio of 2');
+      agree(await arrow('ArrowLeft', [2 * x + 1, 2 * y]), 'and back');
+      const atOne = await ratioOf(1, false);
+      agree(atOne, 'back at a ratio of 1');
+      assert.deepEqual(atOne.pixel, [x, y], 'back at a ratio of 1');
+      await client.detach();
+    } finally {
+      if (await page.evaluate(() => document.fullscreenElement !== null)) {
+        await page.evaluate(() => document.exitFullscreen());
+      }
+      await explainOff();
+    }
+  });
+});
+
 // The screens: Chromium emulates each; the other engines have their window's, a laptop's.
 const laptop = {width: 1440, height: 900, deviceScaleFactor: 1};
 const screens = engines.can.devtools ? [

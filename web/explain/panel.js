@@ -458,9 +458,29 @@ var benzeneExplanation = (function() {
     }
   }
 
+  // The element of the story that has the focus (a disclosure's title), to be found again in
+  // the story written anew after a frame: by its kind and its text, and its place among those
+  // alike; where its text changed with the numbers, by its place among those of its kind.
+  function focusedInStory() {
+    var active = document.activeElement;
+    if (!active || active === body || !body.contains(active)) return null;
+    var kind = [].slice.call(body.querySelectorAll(active.tagName));
+    var alike = kind.filter(function(e) { return e.textContent === active.textContent; });
+    return {tag: active.tagName, text: active.textContent, alike: alike.indexOf(active),
+            place: kind.indexOf(active)};
+  }
+  function focusAgain(was) {
+    if (!was) return;
+    var kind = [].slice.call(body.querySelectorAll(was.tag));
+    var alike = kind.filter(function(e) { return e.textContent === was.text; });
+    var found = alike[was.alike] || kind[was.place];
+    if (found) found.focus({preventScroll: true});
+  }
+
   function render() {
     var e = shown.explanation;
     if (!e) return;
+    var focused = focusedInStory();
     var kept = null;
     e.history.forEach(function(entry) { if (entry.kept) kept = entry; });
     var drawn = shown.drawn && shown.drawn.frame === shown.frame ? shown.drawn.rgba : null;
@@ -481,6 +501,7 @@ var benzeneExplanation = (function() {
                 'drawn', drawn.slice(0, 3));
     }
     if (kept && kept.exact) exactPoint(e, kept, drawn);
+    focusAgain(focused);
     benzeneViewer.explanation = {explanation: e, drawn: drawn};
     // When this pick was first explained in full, the drawn colour too: for the benchmark.
     if (drawn && (!benzeneViewer.explained || benzeneViewer.explained.pick !== benzeneViewer.picks)) {
@@ -528,6 +549,10 @@ var benzeneExplanation = (function() {
 
   return {
     frameDrawn: explainSoon,
+    // The viewer has stopped: the mode is put off, and its story with it.
+    end: function() {
+      if (explaining) setExplaining(false);
+    },
     // The picture changed without a frame ("Pas a pas" drew a step): the colour read back is
     // the old picture's, until the new one is read.
     pictureChanged: function() {

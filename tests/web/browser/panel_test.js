@@ -296,6 +296,43 @@ describe('the story, sentence by sentence, for a table of pixels', () => {
     }
   });
 
+  // The story is written anew after each frame: a keyboard's or a screen reader's user keeps
+  // their place in it, and the live region speaks only of a change.
+  test('frames keep the focus and the open disclosure, and the summary says nothing new', async () => {
+    const [x, y] = project(sphereFront(carbon(0), 0.5), 300).map(Math.floor);
+    await explain(x, y);
+    try {
+      const title = 'Positions et normales des sommets';
+      await page.evaluate((t) => [...document.querySelectorAll('#explanation summary')]
+          .find((s) => s.textContent.startsWith(t)).focus(), title);
+      await page.keyboard.press('Enter');
+      await page.evaluate(() => {
+        window.summarySaid = 0;
+        new MutationObserver((m) => { window.summarySaid += m.length; }).observe(
+            document.getElementById('explanation-summary'),
+            {childList: true, characterData: true, subtree: true});
+      });
+      for (let i = 0; i < 3; ++i) {
+        const n = await shared.frames(page);
+        await page.evaluate(() => Module.redraw());
+        await page.waitForFunction((m) => benzeneViewer.frames > m && benzeneViewer.explanation.drawn &&
+                                   !Module.framePending(), {timeout: patience}, n);
+        await settle(page);
+      }
+      const now = await page.evaluate(() => {
+        const a = document.activeElement;
+        return {tag: a.tagName, text: a.textContent, open: !!(a.parentElement && a.parentElement.open),
+                said: window.summarySaid};
+      });
+      assert.equal(now.tag, 'SUMMARY', 'the focus after three frames: ' + now.tag);
+      assert.ok(now.text.startsWith(title), now.text);
+      assert.ok(now.open, 'the disclosure opened stays open');
+      assert.equal(now.said, 0, 'the live region changed with the frames');
+    } finally {
+      await explainOff();
+    }
+  });
+
   test('on the control, each arrow moves the pixel its way', async () => {
     await explain(150, 150);
     try {

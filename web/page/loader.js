@@ -12,6 +12,7 @@ var Module = (function() {
   var fullScreen = document.getElementById('fullscreen');
   var relaunch = document.getElementById('relaunch');
   var controls = Array.prototype.slice.call(document.querySelectorAll('#keys button[data-key]'));
+  var teaching = [document.getElementById('explain'), document.getElementById('steps')];
   var wasm = decodeBase64(document.getElementById('wasm').textContent);
   // The page carries its WebAssembly in base64. A browser that decodes base64 into bytes itself
   // does it in half a millisecond; elsewhere a loop does it, which runs once, mostly before the
@@ -130,6 +131,19 @@ var Module = (function() {
   }
   relaunch.addEventListener('click', function() { location.reload(); });
 
+  // Where the viewer is not running (it has ended, or the browser has no WebGL 2), every
+  // control is disabled, the teaching modes closed, and the status says why.
+  function stopControls() {
+    letGo();
+    controls.forEach(function(button) { button.disabled = true; });
+    benzeneExplanation.end();
+    benzeneSteps.end();
+    teaching.forEach(function(button) {
+      button.disabled = true;
+      button.setAttribute('aria-describedby', 'status');
+    });
+  }
+
   canvas.focus();
   return {
     canvas: canvas,
@@ -171,11 +185,11 @@ var Module = (function() {
     noWebGL2: function() {
       status.textContent = 'Ce navigateur n\'offre pas WebGL 2, dont le visualiseur a besoin : ' +
           'essayez un navigateur a jour (tous ont WebGL 2 depuis 2017 a 2021).';
+      stopControls();
     },
     onExit: function(code) {
       benzeneViewer.exitStatus = code;
-      letGo();
-      controls.forEach(function(button) { button.disabled = true; });
+      stopControls();
       relaunch.hidden = false;
       if (code === 0) {
         status.textContent =

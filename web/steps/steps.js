@@ -299,6 +299,10 @@ var benzeneSteps = (function() {
   });
 
   return {
+    // The viewer has stopped: the mode is put off, and its list with it.
+    end: function() {
+      if (on) setOn(false);
+    },
     frameDrawn: function() {
       if (!on || queued) return;
       queued = true;

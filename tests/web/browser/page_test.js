@@ -348,6 +348,34 @@ for (const older of olderBrowsers) {
   })));
 }
 
+// A browser without WebGL 2: the page says so, and no control is left to press, the teaching
+// modes' included, whose panels would open on nothing.
+test('no WebGL 2: the page says so, and every control is disabled with the reason',
+     needing('beforePage', beforeThePage, () => onOwnPage(1, async (own) => {
+  await own.evaluateOnNewDocument(() => {
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    HTMLCanvasElement.prototype.getContext = function(kind, ...rest) {
+      return kind === 'webgl2' ? null : getContext.call(this, kind, ...rest);
+    };
+  });
+  await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await own.waitForFunction(() => document.getElementById('status').textContent !== '',
+                            {timeout: patience});
+  await shared.settle(own);
+  const seen = await own.evaluate(() => ({
+    status: document.getElementById('status').textContent,
+    keys: [...document.querySelectorAll('#keys button')].every((b) => b.disabled),
+    teaching: ['explain', 'steps'].map((id) => {
+      const b = document.getElementById(id);
+      return b.disabled && document.getElementById(b.getAttribute('aria-describedby')) ===
+             document.getElementById('status');
+    }),
+    frames: benzeneViewer.frames}));
+  assert.ok(seen.status.startsWith('Ce navigateur n\'offre pas WebGL 2'), seen.status);
+  assert.deepEqual({keys: seen.keys, teaching: seen.teaching, frames: seen.frames},
+                   {keys: true, teaching: [true, true], frames: 0});
+})));
+
 // Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
 // leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,
 // once, as on the phone.

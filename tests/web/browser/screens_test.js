@@ -548,15 +548,28 @@ for (const screen of screens.filter((s) => !only || only.includes(s.id))) {
       assert.deepEqual(violations, []);
     });
 
+    // With a teaching mode on: its panel would show the last frame's list or story for a
+    // viewer that is gone.
     test('Echap ends the viewer: the controls disabled, and Relancer starts it again',
          async () => {
+      await page.evaluate(() => document.getElementById('steps').click());
+      await page.waitForFunction(() => benzeneViewer.step, {timeout: patience});
       await tap(control('Escape'));
       await page.waitForFunction(() => benzeneViewer.exitStatus !== null, {timeout: patience});
       assert.equal(await page.evaluate(() => benzeneViewer.exitStatus), 0);
-      const after = await page.evaluate(() => ({
+      const teaching = ['explain', 'steps'];
+      const after = await page.evaluate((ids) => ({
         disabled: [...document.querySelectorAll('#keys button')].every((b) => b.disabled),
-        relaunch: !document.getElementById('relaunch').hidden}));
-      assert.deepEqual(after, {disabled: true, relaunch: true});
+        teaching: ids.map((id) => {
+          const b = document.getElementById(id);
+          return b.disabled && b.getAttribute('aria-pressed') === 'false' &&
+                 document.getElementById(b.getAttribute('aria-describedby')).textContent;
+        }),
+        panels: !document.getElementById('steps-panel').hidden ||
+                !document.getElementById('explanation').hidden,
+        relaunch: !document.getElementById('relaunch').hidden}), teaching);
+      const ended = 'Le visualiseur est termine. Le bouton Relancer, ou recharger la page, le redemarre.';
+      assert.deepEqual(after, {disabled: true, teaching: [ended, ended], panels: false, relaunch: true});
       const before = await frames();
       await tap(control('ArrowUp'));
       await settle();
@@ -567,6 +580,8 @@ for (const screen of screens.filter((s) => !only || only.includes(s.id))) {
       await page.waitForFunction(() => !window.beforeRelaunch && window.benzeneViewer &&
                                        benzeneViewer.frames === 1, {timeout: patience});
       assert.equal(await page.$eval(control('ArrowUp'), (b) => b.disabled), false);
+      assert.deepEqual(await page.evaluate((ids) => ids.map((id) => document.getElementById(id).disabled),
+                                           teaching), [false, false], 'the teaching modes after Relancer');
     });
 
     test('no error on the console', (t) => {

@@ -472,6 +472,81 @@ describe('the chosen pixel through a change of ratio and full screen', () => {
   });
 });
 
+// Short and narrow screens, upright and sideways, with each teaching mode on: every control can
+// be scrolled to and is what stands under its centre there (nothing sticky over it), the
+// panel's Fermer closes it, and nothing is wider than the screen. Where the screen is too short
+// for the picture to stay put above the panel, it scrolls with the page; where it is narrow,
+// the canvas narrows with it, its buffer too.
+describe('short and narrow screens', () => {
+  const shortScreens = [[568, 320], [320, 568], [640, 360], [360, 640], [200, 200]];
+  const modes = [['explain'], ['steps'], ['explain', 'steps']];
+  const closers = {explain: 'explanation-close', steps: 'steps-close'};
+  const panels = {explain: 'explanation', steps: 'steps-panel'};
+  before(() => openPage(laptop));
+  after(async () => { if (browser) await browser.close(); });
+
+  for (const [width, height] of shortScreens) {
+    for (const on of modes) {
+      test(width + ' by ' + height + ', with ' + on.join(' and ') + ' on: every control in reach',
+           async (t) => {
+        const touch = engines.can.devtools;
+        await page.setViewport({width, height, deviceScaleFactor: 1,
+                                ...(touch ? {isMobile: true, hasTouch: true} : {})});
+        await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+        await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+        const given = await page.evaluate(() => [innerWidth, innerHeight]);
+        if (given[0] !== width || given[1] !== height) {
+          return engines.cannot(t, 'give a window of ' + width + ' by ' + height + ' (' + given + ')');
+        }
+        for (const mode of on) await page.evaluate((id) => document.getElementById(id).click(), mode);
+        if (on.includes('steps')) await page.waitForFunction(() => benzeneViewer.step, {timeout: patience});
+        if (on.includes('explain')) {
+          await page.waitForFunction(() => benzeneViewer.explanation, {timeout: patience});
+        }
+        await settle(page);
+        const reach = await page.evaluate(() => {
+          const missed = [];
+          const shown = [...document.querySelectorAll('#viewer button, #viewer input')]
+              .filter((b) => b.getClientRects().length > 0 && !b.closest('details:not([open])'));
+          // The list's lines are reached in the list's own scroll; its first stands for them.
+          const controls = shown.filter((b) => !b.classList.contains('call'))
+              .concat(shown.filter((b) => b.classList.contains('call')).slice(0, 1));
+          for (const b of controls) {
+            b.scrollIntoView({block: 'end', inline: 'nearest'});
+            const r = b.getBoundingClientRect();
+            const x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;
+            const under = document.elementFromPoint(x, y);
+            if (!under || !b.contains(under)) {
+              missed.push((b.id || b.textContent.slice(0, 20)) + ' at ' + [x, y].map(Math.round) +
+                          ': ' + (under ? under.tagName + '#' + under.id : 'nothing'));
+            }
+          }
+          const canvas = document.getElementById('canvas');
+          return {missed, wide: document.documentElement.scrollWidth - innerWidth,
+                  canvas: [canvas.getBoundingClientRect().width, canvas.width]};
+        });
+        assert.deepEqual(reach.missed, [], 'controls covered or out of reach');
+        assert.ok(reach.wide <= 0, 'the page is wider than the screen by ' + reach.wide);
+        const room = Math.min(300, width - 32);  // the body's margins on either side
+        assert.deepEqual(reach.canvas, [room, room], 'the canvas and its buffer');
+        // Each panel closed by its own Fermer, as a finger or the mouse presses it.
+        for (const mode of on) {
+          const [x, y] = await page.evaluate((id) => {
+            const b = document.getElementById(id);
+            b.scrollIntoView({block: 'end'});
+            const r = b.getBoundingClientRect();
+            return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+          }, closers[mode]);
+          if (touch) await page.touchscreen.tap(x, y);
+          else await page.mouse.click(x, y);
+          await page.waitForFunction((id) => document.getElementById(id).hidden, {timeout: patience},
+                                     panels[mode]);
+        }
+      });
+    }
+  }
+});
+
 // The screens: Chromium emulates each; the other engines have their window's, a laptop's.
 const laptop = {width: 1440, height: 900, deviceScaleFactor: 1};
 const screens = engines.can.devtools ? [

@@ -13,7 +13,7 @@ cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target frame_bench 
 
 echo "Machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | xargs);" \
   "$(glxinfo -B 2>/dev/null | grep -m1 'OpenGL renderer' || true)"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" bash -c "
+xvfb-run -a -s "-screen 0 1280x1024x24 ${xvfbOptions[*]}" bash -c "
   glxinfo -B | grep -m1 'OpenGL renderer string' || true
   '$build/bench/frame_bench' --benchmark_color=false --benchmark_min_time=2 --benchmark_repetitions=3 \
     --benchmark_report_aggregates_only=true

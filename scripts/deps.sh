@@ -115,13 +115,18 @@ ensurePackages() {
   updatePackageLists && installPackages "${missing[@]}"
 }
 
+# The options of the private virtual X servers (Xvfb) that the scripts start, beside the screen:
+# local connections only, and -noreset, which keeps the server from resetting, and dropping
+# connections, whenever its last client leaves. BENZENE_XVFB_OPTIONS gives others (-listen tcp,
+# or -extension MIT-SHM for a server without shared memory, as over ssh -X).
+read -r -a xvfbOptions <<<"${BENZENE_XVFB_OPTIONS:--nolisten tcp -noreset}"
+
 # Starts a private virtual X server (Xvfb) on a free display number, exports DISPLAY for it and
-# leaves its process id in xvfbPid. -noreset keeps it from resetting, and dropping connections,
-# whenever its last client leaves.
+# leaves its process id in xvfbPid.
 startPrivateDisplay() {
   local displayFile
   displayFile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3>"$displayFile" 2>/dev/null &
+  Xvfb -displayfd 3 -screen 0 640x480x24 "${xvfbOptions[@]}" 3>"$displayFile" 2>/dev/null &
   xvfbPid=$!
   for _ in $(seq 100); do [ -s "$displayFile" ] && break; sleep 0.1; done
   export DISPLAY=":$(head -n 1 "$displayFile")"

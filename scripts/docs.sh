@@ -13,6 +13,6 @@ cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBENZENE_WERROR=O
   -DBENZENE_SANITIZE=OFF >/dev/null
 cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)" --target docs_tests >/dev/null
 BENZENE_DOCS_WRITE="$top/docs" BENZENE_GL_DRIVER=llvmpipe \
-  xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" "$build/tests/docs_tests" \
+  xvfb-run -a -s "-screen 0 1280x1024x24 ${xvfbOptions[*]}" "$build/tests/docs_tests" \
   --gtest_brief=1
 ls "$top"/docs/lighting*

@@ -21,9 +21,9 @@ cmake --build "$build" -j "$(nproc 2>/dev/null || echo 2)"
 
 # The tests that open windows share one X server and read them back from its screen: they take
 # turns on it (a lock of CTest's), while the page's tests, which mostly wait for a browser's
-# frames, run beside them, four tests at a time in all. -noreset: by default the server resets
-# whenever its last client leaves, and drops connections made meanwhile, which is just when the
-# next test starts.
+# frames, run beside them, four tests at a time in all. The server's options are deps.sh's
+# (xvfbOptions, or BENZENE_XVFB_OPTIONS); the remote_x tests start servers of their own, as
+# over ssh -X.
 cd "$build"
-xvfb-run -a -s "-screen 0 1280x1024x24 -nolisten tcp -noreset" \
+xvfb-run -a -s "-screen 0 1280x1024x24 ${xvfbOptions[*]}" \
   ctest --output-on-failure --parallel 4 "$@"

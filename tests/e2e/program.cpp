@@ -1,5 +1,6 @@
 #include "e2e/program.h"
 
+#include "e2e/x_server.h"
 #include "support/driver.h"
 #include "support/process.h"
 
@@ -209,11 +210,13 @@ int ignoreXError(Display*, XErrorEvent*) { return 0; }
 
 namespace {
 
-// Chooses the OpenGL driver for the whole run before any program starts, and makes sure that it
-// is the one Mesa really gives a program started with this environment.
+// Chooses the X server and the OpenGL driver for the whole run before any program starts, and
+// makes sure that the driver is the one Mesa really gives a program started with this
+// environment.
 class DriverEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
+    startOwnXServer();
     const support::GlDriver driver = support::selectGlDriver();
     if (driver.name.empty()) {
       return;
@@ -231,7 +234,10 @@ class DriverEnvironment : public ::testing::Environment {
       support::abortRun(why);
     }
   }
-  void TearDown() override { support::releaseGlDriver(); }
+  void TearDown() override {
+    support::releaseGlDriver();
+    stopOwnXServer();
+  }
 };
 
 [[maybe_unused]] ::testing::Environment* const driverEnvironment =
@@ -259,6 +265,10 @@ void ProgramTest::TearDown() {
     if (fd >= 0) {
       close(fd);
     }
+  }
+  if (covered_ != nullptr) {
+    XDestroyRegion(covered_);
+    covered_ = nullptr;
   }
   if (display_ != nullptr) {
     XCloseDisplay(display_);
@@ -360,6 +370,7 @@ void ProgramTest::start(const std::vector<std::string>& prefix,
   damage_ = XDamageCreate(display_, window_, XDamageReportRawRectangles);
   XSync(display_, False);
   countDamage();
+  forgetDamage();
   frames_ = 0;
   askForFrame();
   ASSERT_TRUE(waitForFrameCount(1, std::max(0.0, timeoutSeconds - since(begin))))
@@ -401,28 +412,53 @@ void ProgramTest::reconnect() {
   SetUp();
 }
 
+void ProgramTest::forgetDamage() {
+  if (covered_ != nullptr) {
+    XDestroyRegion(covered_);
+  }
+  covered_ = XCreateRegion();
+  coveredWidth_ = coveredHeight_ = 0;
+}
+
 void ProgramTest::countDamage() {
   XSync(display_, False);
+  if (covered_ == nullptr) {
+    forgetDamage();
+  }
   while (XPending(display_) > 0) {
     XEvent event;
     XNextEvent(display_, &event);
     if (event.type == damageEvent_ + XDamageNotify) {
       const auto& notify = reinterpret_cast<const XDamageNotifyEvent&>(event);
-      // A swap puts the whole window at once, as far as the screen shows it; a notify that
-      // covers that much of the window at its size then is one frame. (A frame begun before a
-      // resize and put after it covers only its old size when the window has grown: it is not
-      // the frame of the new size.)
+      // A swap puts the whole window, as far as the screen shows it: in one request where the
+      // driver shares memory with the server, and in strips of rows where it cannot (over TCP,
+      // as through ssh -X, or without MIT-SHM), for an image is put in requests of at most the
+      // server's request size. The rectangles reported at one size of the window are gathered
+      // until they cover that much of it: one frame. (A frame begun before a resize and put
+      // after it covers only its old size when the window has grown: it is not the frame of
+      // the new size.)
+      if (notify.geometry.width != coveredWidth_ || notify.geometry.height != coveredHeight_) {
+        forgetDamage();
+        coveredWidth_ = notify.geometry.width;
+        coveredHeight_ = notify.geometry.height;
+      }
+      XRectangle area = {notify.area.x, notify.area.y, notify.area.width, notify.area.height};
+      XUnionRectWithRegion(&area, covered_, covered_);
       const int screen = DefaultScreen(display_);
       const int shownWidth = std::min(static_cast<int>(notify.geometry.width),
                                       DisplayWidth(display_, screen) - std::max(0, onRoot_.x));
       const int shownHeight = std::min(static_cast<int>(notify.geometry.height),
                                        DisplayHeight(display_, screen) - std::max(0, onRoot_.y));
-      if (notify.area.x == 0 && notify.area.y == 0 && notify.area.width >= shownWidth &&
-          notify.area.height >= shownHeight && !notify.more) {
+      if (XRectInRegion(covered_, 0, 0, static_cast<unsigned>(shownWidth),
+                        static_cast<unsigned>(shownHeight)) == RectangleIn) {
         ++frames_;
         if (notify.geometry.width == sizedWidth_ && notify.geometry.height == sizedHeight_) {
           ++sizedFrames_;
         }
+        const int width = coveredWidth_, height = coveredHeight_;
+        forgetDamage();
+        coveredWidth_ = width;
+        coveredHeight_ = height;
       }
     }
   }

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
@@ -115,6 +116,8 @@ class ProgramTest : public ::testing::Test {
 
  private:
   void countDamage();
+  // Empties the damage gathered towards the next frame.
+  void forgetDamage();
   std::string drain(int& fd, std::string& buffer);
 
   int outFd_ = -1;
@@ -126,6 +129,9 @@ class ProgramTest : public ::testing::Test {
   } onRoot_;  // the window's top-left corner on the screen
   int damageEvent_ = 0;
   int frames_ = 0;
+  // The damage reported since the last frame counted, at the window's size then.
+  Region covered_ = nullptr;
+  int coveredWidth_ = 0, coveredHeight_ = 0;
   // Frames that the server reported at the size that resize() last asked for.
   int sizedWidth_ = 0, sizedHeight_ = 0, sizedFrames_ = 0;
   bool reaped_ = false;

@@ -1,9 +1,14 @@
 // The Linux build's pictures of each look, which the browser test compares the page with: the
 // real binary on the suite's X server, turned to each look by real keys, read back from the
-// window. Written as binary PPM files into the folder that BENZENE_WEB_PICTURES names.
+// window. Written as binary PPM files into the folder that BENZENE_WEB_PICTURES names. Where
+// BENZENE_WEB_PICTURES_REFERENCE names another folder, made on the suite's own server, each
+// picture must be the same to the byte: the same driver draws them, whatever way the X server
+// is reached (over TCP, without MIT-SHM).
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "e2e/program.h"
@@ -14,7 +19,23 @@ namespace {
 
 class LinuxPictures : public ProgramTest {};
 
-using linux_files::writePicture;
+// Writes `picture` as `name` into `folder`, and compares it with the reference's picture of
+// that name where there is a reference.
+void keep(const Picture& picture, const std::string& folder, const std::string& name) {
+  const std::string path = folder + "/" + name;
+  EXPECT_TRUE(linux_files::writePicture(picture, path));
+  const char* reference = std::getenv("BENZENE_WEB_PICTURES_REFERENCE");
+  if (reference == nullptr) {
+    return;
+  }
+  auto bytesOf = [](const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::string expected = bytesOf(std::string(reference) + "/" + name);
+  EXPECT_FALSE(expected.empty()) << "no " << name << " in " << reference;
+  EXPECT_TRUE(bytesOf(path) == expected) << name << " differs from the suite's own server's";
+}
 
 // Each look from the start and back, named as the browser test names it.
 struct NamedLook {
@@ -42,9 +63,9 @@ TEST_F(LinuxPictures, OfEveryLook) {
   }
   std::vector<Picture> pictures;
   ASSERT_TRUE(showLooks(keys, initial, pictures));
-  EXPECT_TRUE(writePicture(initial, std::string(folder) + "/start.ppm"));
+  keep(initial, folder, "start.ppm");
   for (std::size_t i = 0; i < pictures.size(); ++i) {
-    EXPECT_TRUE(writePicture(pictures[i], std::string(folder) + "/" + namedLooks[i].name + ".ppm"));
+    keep(pictures[i], folder, std::string(namedLooks[i].name) + ".ppm");
   }
   // Three presses of Up, as a held key repeats them, each alone and its frame waited for: keys
   // sent at once may share a frame, and a wait for the last of several frames has no event.
@@ -55,7 +76,7 @@ TEST_F(LinuxPictures, OfEveryLook) {
     ASSERT_FALSE(samePicture(next, turned)) << "no frame for Up number " << degree;
     turned = next;
   }
-  EXPECT_TRUE(writePicture(turned, std::string(folder) + "/up-three.ppm"));
+  keep(turned, folder, "up-three.ppm");
   EXPECT_EQ(quit().code, 0);
 }
 
@@ -81,9 +102,9 @@ TEST_F(LinuxPictures, OfTheLooksAtTwiceAndThreeTimesTheSize) {
     std::vector<Picture> pictures;
     ASSERT_TRUE(showLooks(keys, initial, pictures));
     const std::string suffix = "-" + std::to_string(size) + ".ppm";
-    EXPECT_TRUE(writePicture(initial, std::string(folder) + "/start" + suffix));
+    keep(initial, folder, "start" + suffix);
     for (std::size_t i = 0; i < pictures.size(); ++i) {
-      EXPECT_TRUE(writePicture(pictures[i], std::string(folder) + "/" + filled[i].name + suffix));
+      keep(pictures[i], folder, filled[i].name + suffix);
     }
   }
   EXPECT_EQ(quit().code, 0);

@@ -100,6 +100,33 @@ check update "$work/lists/lock" updatePackageLists
 check install "$work/dpkg/lock-frontend" installPackages benzene-lock-probe
 grep -q -- "--unpack.*probe.deb" "$work/dpkg-calls" || fail "install: the package was not installed"
 
+# The lists' lock free when the update looks, then taken by another process before apt-get
+# update runs, which does not wait for it: the update meets the lock, and the step waits again,
+# says so, and goes on once it is released. The step's own look at the locks is wrapped, to
+# hold the lock just after the first look has found it free.
+log="$work/taken-meanwhile.log"
+rm -f "$work/looked" "$work/held"
+bash -c 'source "$1/scripts/deps.sh"; asRoot=(); packageLockSeconds=600; work=$2
+  eval "lookedOnce() $(declare -f waitForPackageManager | tail -n +2)"
+  waitForPackageManager() {
+    lookedOnce || return 1
+    [ -e "$work/looked" ] && return 0
+    : >"$work/looked"
+    until [ -e "$work/held" ]; do sleep 0.05; done
+  }
+  updatePackageLists' step "$top" "$work" 2>"$log" 3>&- &
+script=$!
+waitFor test -e "$work/looked" || fail "taken meanwhile: the update did not look at the locks"
+hold "$work/lists/lock"
+if ! waitFor grep -q "benzene: waiting for another package manager to finish: $work/lists/lock, held by process $holder" "$log"; then
+  fail "taken meanwhile: the update did not wait for the lock it met: $(cat "$log")"
+fi
+running "$script" || fail "taken meanwhile: the update gave up on the lock it met: $(cat "$log")"
+release
+waitFor finished "$script" || fail "taken meanwhile: did not go on once the lock was released"
+wait "$script" || fail "taken meanwhile: failed once the lock was released: $(cat "$log")"
+ls "$work/lists/" | grep -q Packages || fail "taken meanwhile: the lists were not updated"
+
 # A lock that is never released: the step gives up with a message, and installs nothing.
 rm -f "$work/dpkg-calls"
 hold "$work/dpkg/lock-frontend"

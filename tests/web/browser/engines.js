@@ -35,6 +35,9 @@ const can = {
   // whatever is drawn (a canvas of its own that only clears to red after such a restore stays
   // blank).
   showEarlyRestore: name !== 'firefox',
+  // A window as narrow as a phone held upright: MiniBrowser's toolbar keeps its window wider
+  // (568 CSS pixels were given it, 360 never).
+  narrowWindow: name !== 'webkit',
 };
 
 // A generous bound for anything the page does; none comes near it, however busy the machine.

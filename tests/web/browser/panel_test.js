@@ -111,6 +111,7 @@ async function explain(x, y) {
       of: c.closest('table') ? c.closest('table').getAttribute('data-of') : null})),
     text: document.getElementById('explanation-body').textContent,
     history: [...document.querySelectorAll('#explanation ol.history li')].map((li) => li.textContent),
+    facts: [...document.querySelectorAll('#explanation li')].map((li) => li.textContent),
     size: [document.getElementById('canvas').width, document.getElementById('canvas').height],
   }));
 }
@@ -138,7 +139,22 @@ function checkStory(story, p) {
     assert.ok(line.includes(h.depth.toFixed(6)), line + ': the depth ' + h.depth);
     const verdict = h.culled ? 'eliminee' : h.kept ? 'gardee' : 'rejetee';
     assert.ok(line.includes(' : ' + verdict), line + ': ' + verdict);
+    // And its reason, as the primitive's own flags give it.
+    const reason = h.culled ? (h.kind === 'edge' ? 'l\'arete d\'une face arriere' : 'une face arriere')
+                 : !h.kept ? 'pas plus proche que ce qui y etait'
+                 : h.depthTest ? 'plus proche que ce qui y etait' : 'sans test de profondeur';
+    assert.ok(line.includes(verdict + (h.kept ? ', ' : ' : ') + reason), line + ': ' + reason);
   });
+  // Each light's N.L with its clause: the surface faces away from the light where N.L <= 0,
+  // where the number shown, to three places, has a sign to tell it by.
+  const facing = /^N\.L : (-?[0-9.]+)(, la surface ne fait pas face a la lumiere)?$/;
+  for (const text of story.facts) {
+    const m = facing.exec(text);
+    if (!m) continue;
+    const value = Number(m[1]);
+    if (value === 0) continue;
+    assert.equal(Boolean(m[2]), value < 0, 'the clause of ' + text);
+  }
   // Only the last one kept makes the pixel; the others kept are kept, then covered.
   assert.equal((story.text.match(/c'est elle qui fait le pixel/g) || []).length, 1);
   const keptEarlier = e.history.filter((h) => h.kept && h !== kept).length;
@@ -421,8 +437,18 @@ describe('the chosen pixel through a change of ratio and full screen', () => {
 
       // Full screen: the point (x + 0.5, 300 - y - 0.5) of the 300-pixel window, carried about
       // the window's centre by the ratio of the heights.
+      // Full screen is asked for by a real click, which a browser asks of it.
+      const clickOn = async (id) => {
+        const [cx, cy] = await page.evaluate((i) => {
+          const b = document.getElementById(i);
+          b.scrollIntoView({block: 'center'});
+          const r = b.getBoundingClientRect();
+          return [(r.left + r.right) / 2, (r.top + r.bottom) / 2];
+        }, id);
+        await page.mouse.click(cx, cy);
+      };
       const frames = await shared.frames(page);
-      await page.evaluate(() => document.getElementById('fullscreen').click());
+      await clickOn('fullscreen');
       await page.waitForFunction(() => document.fullscreenElement !== null, {timeout: patience});
       await page.waitForFunction((n) => benzeneViewer.frames > n &&
                                  document.getElementById('canvas').width !== 300, {timeout: patience}, frames);
@@ -434,7 +460,7 @@ describe('the chosen pixel through a change of ratio and full screen', () => {
                                     full.buffer[1] - 1 - Math.floor(scaled[1] * ratio)], 'in full screen');
       agree(full, 'in full screen');
       assert.equal(full.name, 'carbone 2', 'in full screen');
-      await page.evaluate(() => document.getElementById('fullscreen').click());
+      await clickOn('fullscreen');
       await page.waitForFunction(() => document.fullscreenElement === null &&
                                  document.getElementById('canvas').width === 300, {timeout: patience});
       const back = await place();
@@ -490,6 +516,10 @@ describe('short and narrow screens', () => {
       test(width + ' by ' + height + ', with ' + on.join(' and ') + ' on: every control in reach',
            async (t) => {
         const touch = engines.can.devtools;
+        const narrowest = 400;  // below MiniBrowser's narrowest window, above what it gave
+        if (width < narrowest && !engines.can.narrowWindow) {
+          return engines.cannot(t, 'give a window of ' + width + ' by ' + height);
+        }
         await page.setViewport({width, height, deviceScaleFactor: 1,
                                 ...(touch ? {isMobile: true, hasTouch: true} : {})});
         await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});

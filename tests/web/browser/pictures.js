@@ -46,9 +46,12 @@ function pngToPicture(png) {
   return picture;
 }
 
-// Keeps a picture of the page after a failure, and says where.
+// Keeps a picture of the page after a failure, and says where: in BENZENE_WEB_FAILURES, or in a
+// folder of this run's own, made at its first failure, that no other run on the machine writes.
+let failures = process.env.BENZENE_WEB_FAILURES || null;
 function keepPicture(picture, what) {
-  const folder = process.env.BENZENE_WEB_FAILURES || path.join(os.tmpdir(), 'benzene-web-failures');
+  if (!failures) failures = fs.mkdtempSync(path.join(os.tmpdir(), 'benzene-web-failures-'));
+  const folder = failures;
   fs.mkdirSync(folder, {recursive: true});
   const file = path.join(folder, what.replace(/[^a-z0-9-]+/gi, '_') + '.ppm');
   fs.writeFileSync(file, Buffer.concat([

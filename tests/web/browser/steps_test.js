@@ -450,12 +450,17 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
       }
       await page.keyboard.press('ArrowDown');
       assert.equal(await chosen(), count - 1, 'the last stays the last');
-      // A group at a time, back up.
+      // A group at a time, back up, then down again: each group's first call in turn, and the
+      // whole frame after the last.
       const groups = await page.evaluate(() => Module.steps().groups.map((g) => g.first));
       const starts = [...new Set(groups)].sort((a, b) => a - b);
       for (let k = starts.length - 1; k >= 0; --k) {
         await page.keyboard.press('PageUp');
         assert.equal(await chosen(), starts[k], 'PageUp to the group at ' + starts[k]);
+      }
+      for (const start of [...starts.slice(1), count - 1]) {
+        await page.keyboard.press('PageDown');
+        assert.equal(await chosen(), start, 'PageDown to ' + start);
       }
       // The slider, at each end and between.
       for (const n of [0, 100, count - 1]) {

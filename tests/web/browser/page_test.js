@@ -376,6 +376,117 @@ test('no WebGL 2: the page says so, and every control is disabled with the reaso
                    {keys: true, teaching: [true, true], frames: 0});
 })));
 
+// The page's memory where students leave it open: after each teaching mode has been switched on
+// and off (the depth view too), thousands of frames of turns and a drag leave the WebAssembly
+// heap where it was after a warm-up, the WebGL objects as many, and the JavaScript heap, where
+// the driver can read it, within its own noise. A mode that went on recording after being
+// switched off (the steps record some 130 KB a frame) would take some 200 MB here.
+function watchMemory() {
+  const Instance = WebAssembly.Instance;
+  WebAssembly.Instance = function(module, imports) {
+    const instance = new Instance(module, imports);
+    window.__wasmMemory = Object.values(instance.exports).find((e) => e instanceof WebAssembly.Memory);
+    return instance;
+  };
+  WebAssembly.Instance.prototype = Instance.prototype;
+  window.__webglObjects = 0;
+  const P = WebGL2RenderingContext.prototype;
+  for (const name of Object.getOwnPropertyNames(P)) {
+    const made = /^create(Buffer|Framebuffer|Program|Query|Renderbuffer|Sampler|Shader|Texture|TransformFeedback|VertexArray)$/.exec(name);
+    const gone = /^delete(Buffer|Framebuffer|Program|Query|Renderbuffer|Sampler|Shader|Texture|TransformFeedback|VertexArray|Sync)$/.exec(name);
+    if (!made && !gone && name !== 'fenceSync') continue;
+    const call = P[name];
+    P[name] = function(...args) {
+      window.__webglObjects += made || name === 'fenceSync' ? 1 : args[0] ? -1 : 0;
+      return call.apply(this, args);
+    };
+  }
+}
+test('after each mode on and off, thousands of frames leave the page\'s memory flat',
+     needing('beforePage', beforeThePage, () => onOwnPage(1, async (own) => {
+  await own.evaluateOnNewDocument(watchMemory);
+  await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await own.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  const click = (id) => own.evaluate((i) => document.getElementById(i).click(), id);
+  const framesAfter = (n) => own.waitForFunction((m) => benzeneViewer.frames > m, {timeout: patience}, n);
+  // Each mode on, a frame with it, and off again.
+  const combinations = [['explain'], ['steps'], ['steps', 'steps-depth'], ['explain', 'steps']];
+  const onAndOff = async (ids) => {
+    for (const id of ids) await click(id);
+    const n = await shared.frames(own);
+    await own.evaluate(() => Module.pressKey('ArrowUp'));
+    await framesAfter(n);
+    await shared.settle(own);
+    for (const id of [...ids].reverse()) await click(id);
+    await shared.settle(own);
+  };
+  // Turns, one frame each, with a drag across the picture now and then.
+  const box = await own.evaluate(() => {
+    const r = document.getElementById('canvas').getBoundingClientRect();
+    return {x: r.left, y: r.top, width: r.width, height: r.height};
+  });
+  const run = async (count) => {
+    const dragEvery = 250;
+    for (let done = 0; done < count; done += dragEvery) {
+      await own.evaluate((k) => new Promise((resolve) => {
+        let left = k;
+        const next = () => {
+          if (left-- <= 0) return resolve();
+          const n = benzeneViewer.frames;
+          Module.pressKey(left % 2 ? 'ArrowLeft' : 'ArrowUp');
+          const seen = () => (benzeneViewer.frames > n ? next() : requestAnimationFrame(seen));
+          requestAnimationFrame(seen);
+        };
+        next();
+      }), Math.min(dragEvery, count - done));
+      await own.mouse.move(box.x + 20, box.y + box.height / 2);
+      await own.mouse.down();
+      await own.mouse.move(box.x + box.width - 20, box.y + box.height / 2, {steps: 20});
+      await own.mouse.up();
+    }
+    await shared.settle(own);
+  };
+  const measure = async () => {
+    const heap = engines.can.devtools ? await (async () => {
+      const client = await own.createCDPSession();
+      await client.send('HeapProfiler.collectGarbage');
+      const used = (await client.send('Runtime.getHeapUsage')).usedSize;
+      await client.detach();
+      return used;
+    })() : null;
+    return {...await own.evaluate(() => ({wasm: window.__wasmMemory.buffer.byteLength,
+                                          webgl: window.__webglObjects,
+                                          frames: benzeneViewer.frames})), heap};
+  };
+  // The warm-up, each cache at its size: every mode once, and frames.
+  for (const ids of combinations) await onAndOff(ids);
+  await run(500);
+  // What one mode leaves behind is overwritten by the next one's start: the frames after each
+  // mode's end are watched on their own.
+  const wasm = () => own.evaluate(() => window.__wasmMemory.buffer.byteLength);
+  for (const ids of combinations) {
+    await onAndOff(ids);
+    const was = await wasm();
+    await run(250);
+    assert.equal(await wasm(), was, 'the WebAssembly heap after ' + ids.join(' and ') + ' on and off');
+  }
+  const before = await measure();
+  await run(1500);
+  const after = await measure();
+  assert.ok(after.frames - before.frames >= 1500, 'frames drawn: ' + (after.frames - before.frames));
+  assert.equal(after.wasm, before.wasm, 'the WebAssembly heap, in bytes');
+  assert.equal(after.webgl, before.webgl, 'the WebGL objects alive');
+  // V8's heap after a collection moves by what it compiles and caches as it goes: a few
+  // hundred KB. 1 MB over 1500 frames is 700 bytes a frame kept.
+  const heapNoise = 1024 * 1024;
+  if (before.heap !== null) {
+    assert.ok(after.heap - before.heap <= heapNoise,
+              'the JavaScript heap grew by ' + (after.heap - before.heap) + ' bytes');
+  }
+  console.log('# memory after the warm-up and ' + (after.frames - before.frames) + ' frames more: ' +
+              JSON.stringify({before, after}));
+})));
+
 // Chromium's emulation of a phone (DevTools' device mode, Lighthouse) changes the ratio and
 // leaves ResizeObserver's device-pixel box at the real screen's: the page draws at the ratio,
 // once, as on the phone.

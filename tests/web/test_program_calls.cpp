@@ -108,6 +108,9 @@ struct Step {
   const char* after;
   int offset;
   bool nothingYet = false;
+  // Cut as the page's GPU path draws line mode, the meshes' edges batched: what a batch holds
+  // at the cut must be drawn, not dropped with the calls after it.
+  bool gpuEdges = false;
 };
 
 void PrintTo(const Step& step, std::ostream* out) { *out << step.name; }
@@ -143,7 +146,8 @@ TEST_P(ProgramStepsTest, DrawWhatMesaDrawsOfTheFrameSoFar) {
   const std::vector<primitives::Primitive> mesa = primitives::parseFeedbackFile(feedback);
 
   const std::string cut = scratchPath("web_step.txt");
-  ASSERT_TRUE(capture(cut, "--step " + std::to_string(last), step.look.capture));
+  ASSERT_TRUE(capture(cut, "--step " + std::to_string(last) + (step.gpuEdges ? " --gpu-edges" : ""),
+                      step.look.capture));
   std::vector<primitives::Vertex> fragments;
   SCOPED_TRACE("cut after call " + std::to_string(last) + ", " +
                own[static_cast<std::size_t>(last)]);
@@ -174,6 +178,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Step{"carbon", start, "glutSolidSphere(", "", 0},
                       Step{"bond", start, "gluCylinder(", "", 0},
                       Step{"wireframe_bond", wireframe, "gluCylinder(", "", 0},
+                      Step{"wireframe_bond_in_batches", wireframe, "gluCylinder(", "", 0, false,
+                           true},
                       Step{"coloured_bond", coloured, "gluCylinder(", "", 0},
                       Step{"whole", start, "glGetError(", "glutSwapBuffers(", 0}),
     [](const ::testing::TestParamInfo<Step>& info) { return std::string(info.param.name); });

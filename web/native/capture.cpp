@@ -43,7 +43,8 @@
 // numbers the program's own): OUTPUT holds what the calls up to N draw, as above, and nothing of
 // the calls after.
 //
-// With --gpu-edges, a look in line mode is drawn as the page's GPU path draws it: each recorded
+// With --gpu-edges (alone or with --step), a look in line mode is drawn as the page's GPU path
+// draws it, its lit meshes handed over in batches, as the page's renderer takes them: each recorded
 // mesh as its polygons' edges, kept or dropped by the facing rule of the page's edge shader (its
 // polygon's normal against the direction to the eye), the others as above. OUTPUT holds the
 // primitives, the kept edges as L lines, each end where the CPU path puts it, with its colour.
@@ -70,6 +71,9 @@ namespace {
 constexpr int windowSize = 300;
 
 std::vector<std::string> lines;
+// The primitives since the last flush: held, as the page's renderer holds them in its buffers
+// until it draws them at a flush, so that a flush gone missing loses them here too.
+std::vector<std::string> pending;
 bool redisplayPosted = false;
 
 void writeVertex(std::string& line, const ffgl::Vertex& v) {
@@ -83,6 +87,7 @@ void recordClear(GLbitfield mask, const float* /*colour*/, const ffgl::DrawState
   // A clear of the colour buffer starts a new picture; feedback reports no clear.
   if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
     lines.clear();
+    pending.clear();
   }
 }
 
@@ -91,7 +96,7 @@ void recordPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawStat
   for (int i = 0; i < count; ++i) {
     writeVertex(line, vertices[i]);
   }
-  lines.push_back(line);
+  pending.push_back(line);
 }
 
 void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind /*kind*/,
@@ -99,22 +104,25 @@ void recordLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind
   std::string line = "L";
   writeVertex(line, from);
   writeVertex(line, to);
-  lines.push_back(line);
+  pending.push_back(line);
 }
 
 void recordBitmap(const ffgl::Vertex& raster, const float* /*origin*/,
                   const ffgl::Vertex* fragments, int count, const ffgl::DrawState& /*state*/) {
   std::string line = "B";
   writeVertex(line, raster);
-  lines.push_back(line);
+  pending.push_back(line);
   for (int i = 0; i < count; ++i) {
     std::string fragment = "F";
     writeVertex(fragment, fragments[i]);
-    lines.push_back(fragment);
+    pending.push_back(fragment);
   }
 }
 
-void recordFlush() {}
+void recordFlush() {
+  lines.insert(lines.end(), pending.begin(), pending.end());
+  pending.clear();
+}
 
 // No lit triangles: every primitive takes the subset's own path, which is what is compared.
 const ffgl::Sink recorder = {recordClear, recordPolygon, recordLine, recordBitmap,
@@ -381,7 +389,8 @@ int main(int argc, char** argv) {
     lines = callLines;
   } else if (step >= 0) {
     lines.clear();  // a cut before the clear draws nothing, not the frame before
-    steps::startCut(step, &recorder);
+    pending.clear();
+    steps::startCut(step, edges ? &gpuEdges : &recorder);
     display();
     steps::endCut();
   }

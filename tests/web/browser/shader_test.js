@@ -213,3 +213,56 @@ test('the edges in a window that cuts the model', async () => {
     await shared.settle(page);
   }
 });
+
+// The lit draws cull their back faces, as OpenGL's state asks: seen where the depth test would
+// otherwise hide them. With the depth test taken from WebGL before the page loads, a sphere's
+// back faces, drawn in among its front ones, would cover some of them; culled, they draw
+// nothing, and about each hydrogen's front point, where no other part lies in front or behind
+// on the screen, the picture is the one the depth test gives.
+test('back faces of the lit draws are culled: a hydrogen without the depth test is the same',
+     async (t) => {
+  if (!engines.can.beforePage) {
+    return engines.cannot(t, 'run a script in the page before the page\'s own');
+  }
+  const size = await page.evaluate(() => document.getElementById('canvas').width);
+  const withDepth = await shared.canvasPicture(page);
+  const own = await browser.newPage();
+  try {
+    await own.setViewport({width: 900, height: 700, deviceScaleFactor: 1});
+    await own.evaluateOnNewDocument(() => {
+      const enable = WebGL2RenderingContext.prototype.enable;
+      WebGL2RenderingContext.prototype.enable = function(capability) {
+        if (capability !== this.DEPTH_TEST) enable.call(this, capability);
+      };
+    });
+    await own.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+    await own.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+    await shared.settle(own);
+    const without = await shared.canvasPicture(own);
+    // A square of 5 by 5 pixels about each hydrogen's front point: the sphere's radius, 0.25,
+    // is some 6 pixels at this distance, and its C-H bond ends at its centre, behind it.
+    const eye = [5, 10, 15];
+    const around = 2;
+    let compared = 0;
+    const differing = [];
+    for (let i = 0; i < 6; ++i) {
+      const centre = [3.2 * Math.cos(i * Math.PI / 3), 3.2 * Math.sin(i * Math.PI / 3), 0];
+      const toEye = eye.map((e, k) => e - centre[k]);
+      const length = Math.hypot(...toEye);
+      const front = centre.map((c, k) => c + 0.25 * toEye[k] / length);
+      const [x, y] = shared.project(front, size).map(Math.floor);
+      for (let dy = -around; dy <= around; ++dy) {
+        for (let dx = -around; dx <= around; ++dx) {
+          const row = withDepth.height - 1 - (y + dy);
+          const a = shared.pixel(withDepth, x + dx, row), b = shared.pixel(without, x + dx, row);
+          ++compared;
+          if (!shared.sameColour(a, b)) differing.push([i, x + dx, y + dy, a, b]);
+        }
+      }
+    }
+    assert.deepEqual(differing.slice(0, 5), [], differing.length + ' of ' + compared +
+                     ' pixels differ without the depth test');
+  } finally {
+    await own.close();
+  }
+});

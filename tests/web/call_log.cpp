@@ -52,9 +52,19 @@ std::FILE* stateFile() {
   return file;
 }
 
-// The program's calls in the frame so far, -1 before its first frame; and the last call that
-// draws, -1 for all of them.
-int frameCalls = -1;
+}  // namespace
+
+// The number of the program's call in the frame (from 0, at its glClearColor) last made, -1
+// before its first frame; where a debugger reads it, at a breakpoint on one of the program's
+// routines, it gives the calls that the routine makes.
+extern "C" {
+int benzeneFrameCalls = -1;
+}
+
+namespace {
+
+int& frameCalls = benzeneFrameCalls;
+// The last call that draws, -1 for all of them.
 long stopAfter() {
   static const long stop = [] {
     const char* n = std::getenv("BENZENE_CALL_STOP");

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,6 +101,78 @@ class LinuxSteps : public ProgramTest {
     ASSERT_TRUE(quit().exited);
   }
 };
+
+// The program's own routines in each view's last frame, as gdb sees them, with the library
+// put before the program's libraries: a line "enter ROUTINE N" as each begins and "leave ROUTINE
+// N" as it returns, N the number of the program's call last made. Written as
+// steps-VIEW.routines, for the page's groups of calls to be held to.
+TEST_F(LinuxSteps, RoutinesOfEachView) {
+  const char* folder = std::getenv("BENZENE_WEB_PICTURES");
+  ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
+  std::filesystem::create_directories(folder);
+  for (const View& view : views) {
+    const std::string calls = scratchPath(std::string(view.name) + ".calls");
+    const std::string script = scratchPath("routines.gdb");
+    std::ofstream(script)
+        << "set pagination off\n"
+           "set breakpoint pending on\n"
+           "set environment LD_PRELOAD="
+        << BENZENE_CALL_LOG_LIBRARY << "\nset environment BENZENE_CALL_LOG=" << calls
+        << "\n"
+           "python\n"
+           "import gdb\n"
+           "def calls():\n"
+           "    return int(gdb.parse_and_eval('benzeneFrameCalls'))\n"
+           "class Leave(gdb.FinishBreakpoint):\n"
+           "    def __init__(self, routine):\n"
+           "        super().__init__(gdb.newest_frame(), internal=True)\n"
+           "        self.routine = routine\n"
+           "    def stop(self):\n"
+           "        print('leave %s %d' % (self.routine, calls()), flush=True)\n"
+           "        return False\n"
+           "    def out_of_scope(self):\n"
+           "        pass\n"
+           "class Enter(gdb.Breakpoint):\n"
+           "    def stop(self):\n"
+           "        print('enter %s %d' % (self.location, calls()), flush=True)\n"
+           "        Leave(self.location)\n"
+           "        return False\n"
+           "for routine in ['display', 'drawFrame', 'drawAxes', 'placeLights', 'drawBenzene',\n"
+           "                'drawCarbonUnit']:\n"
+           "    Enter(routine)\n"
+           "end\n"
+           "run\n";
+    start({"gdb", "-q", "-batch", "-x", script, "--args"}, {}, 180.0);
+    ASSERT_FALSE(HasFatalFailure()) << view.name;
+    Picture shown = snapshot();
+    for (const std::string& key : view.keys) {
+      press({key});
+      shown = waitForChangeFrom(shown, 180.0);
+    }
+    // One frame more of the view, whose routines are whole before the program ends.
+    const int frames = framesShown();
+    askForFrame();
+    ASSERT_TRUE(waitForFrameCount(frames + 1, 180.0)) << "no frame for the exposure";
+    ASSERT_TRUE(quit().exited);
+    // The last frame whose display returned.
+    std::vector<std::string> frame, last;
+    std::istringstream lines(standardOutput());
+    for (std::string line; std::getline(lines, line);) {
+      if (line.rfind("enter display ", 0) == 0) {
+        frame.clear();
+      }
+      if (line.rfind("enter ", 0) == 0 || line.rfind("leave ", 0) == 0) {
+        frame.push_back(line);
+      }
+      if (line.rfind("leave display ", 0) == 0) {
+        last = frame;
+      }
+    }
+    ASSERT_FALSE(last.empty()) << "gdb saw no whole frame of " << view.name << ":\n"
+                               << standardOutput() << standardError();
+    EXPECT_TRUE(writeLines(last, std::string(folder) + "/steps-" + view.name + ".routines"));
+  }
+}
 
 TEST_F(LinuxSteps, OfEachViewAndStep) {
   const char* folder = std::getenv("BENZENE_WEB_PICTURES");

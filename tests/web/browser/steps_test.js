@@ -30,6 +30,39 @@ const views = {start: [], wireframe: [' '], coloured: ['Enter'], alternating: ['
 const back = {' ': ' ', Enter: 'Enter', o: 'o', ArrowUp: 'ArrowDown', ArrowLeft: 'ArrowRight',
               PageUp: 'PageDown'};
 
+// The groups that the program's routines make of a frame's calls, from what gdb saw of them
+// (linux_steps.cpp's steps-VIEW.routines: each routine's entry and return, with the number of
+// the program's call last made then): the clear, from display's first call to the last before
+// drawFrame; drawFrame's calls before drawAxes; drawAxes; placeLights; the turns, between
+// placeLights and drawBenzene; drawBenzene; each drawCarbonUnit with the push and the turn of
+// drawBenzene's loop before it and the pop after it; and the calls after drawBenzene.
+function routineGroups(view, count) {
+  const marks = linesOf('steps-' + view + '.routines').map((line) => {
+    const [what, routine, n] = line.split(' ');
+    return {what, routine, n: Number(n)};
+  });
+  const at = (what, routine) => marks.find((m) => m.what === what && m.routine === routine).n;
+  const units = marks.filter((m) => m.routine === 'drawCarbonUnit');
+  const model = 5;  // the model's group, among the frame's own
+  return [
+    {name: 'Effacer l\'image', first: 0, last: at('enter', 'drawFrame'), parent: -1},
+    {name: 'Le mode des polygones, la matrice sauvee', first: at('enter', 'drawFrame') + 1,
+     last: at('enter', 'drawAxes'), parent: -1},
+    {name: 'Les axes, sans eclairage', first: at('enter', 'drawAxes') + 1,
+     last: at('leave', 'drawAxes'), parent: -1},
+    {name: 'Les lumieres, placees sous la camera', first: at('enter', 'placeLights') + 1,
+     last: at('leave', 'placeLights'), parent: -1},
+    {name: 'Les rotations du modele', first: at('leave', 'placeLights') + 1,
+     last: at('enter', 'drawBenzene'), parent: -1},
+    {name: 'Le modele', first: at('enter', 'drawBenzene') + 1, last: at('leave', 'drawBenzene'),
+     parent: -1},
+    ...units.filter((m) => m.what === 'enter').map((m, i) => ({
+      name: 'Unite du carbone ' + i, first: m.n + 1 - 2,
+      last: units.filter((u) => u.what === 'leave')[i].n + 1, parent: model})),
+    {name: 'La fin de l\'image', first: at('leave', 'drawBenzene') + 1, last: count - 1, parent: -1},
+  ];
+}
+
 // Mesa's state after a call, as call_log.cpp writes it: the call's number, then "-" between
 // glBegin and glEnd, or the matrix mode, the model-view stack's depth and top, lighting, the
 // eight lights, the two polygon modes, the current colour, the raster position's validity and
@@ -209,6 +242,9 @@ describe('the frame call by call, against the Linux program', () => {
           const read = numbersOf(s.reading).map(Number);
           assert.deepEqual(read, passed.map(shortest), 'call ' + i + ': ' + s.reading + ' for ' + s.line);
         });
+        // Its groups, held to the program's routines as gdb saw them.
+        const groups = await page.evaluate(() => Module.steps().groups);
+        assert.deepEqual(groups, routineGroups(view, steps.length), view + ': the groups');
         const mesa = linesOf('steps-' + view + '.states').map(mesaState);
         const after = await page.evaluate((n) => [...Array(n).keys()].map((i) => Module.stepState(i).after),
                                           steps.length);

@@ -15,12 +15,12 @@ cmake --preset clang >/dev/null
 cmake --build --preset clang -j "$(nproc 2>/dev/null || echo 2)"
 
 echo "== clang-tidy"
-# The program's sources, and every file of the browser build that builds natively: its OpenGL,
-# GLU and GLUT shapes, the JSON, the explanation, the steps and the capture (the page's window
-# layer, browser.cpp, and the page's entry points build with Emscripten alone).
-mapfile -t sources < <(git ls-files 'src/*.cpp' 'web/gl/*.cpp' 'web/glu/*.cpp' \
-  'web/glut/shapes.cpp' 'web/json/*.cpp' 'web/explain/explain.cpp' 'web/steps/calls.cpp' \
-  'web/steps/steps.cpp' 'web/native/*.cpp')
+# The program's sources, and every file of the browser build that builds natively, as
+# cmake/Sources.cmake lists them: its OpenGL, GLU and GLUT shapes, the JSON, the explanation, the
+# steps and the capture (the page's window layer, browser.cpp, and the page's entry points build
+# with Emscripten alone).
+read -r -a sources < <(cmake -DLIST=checked_sources -P cmake/Sources.cmake)
+read -r -a folders < <(cmake -DLIST=checked_folders -P cmake/Sources.cmake)
 # It counts the warnings it leaves out of system headers on stderr; only findings matter here.
 clang-tidy -p build-clang --quiet "${sources[@]}" 2> >(grep -v ' warnings\? generated\.$' >&2)
 
@@ -28,8 +28,7 @@ echo "== cppcheck"
 cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
   --std=c++17 --quiet -I src src
 cppcheck --enable=warning,style,performance,portability --error-exitcode=1 --inline-suppr \
-  --std=c++17 --quiet -DBENZENE_WEB_GL -I src -I web/include -I web web/gl web/glu web/glut \
-  web/native web/json web/steps/calls.cpp web/steps/steps.cpp
+  --std=c++17 --quiet -DBENZENE_WEB_GL -I src -I web/include -I web "${folders[@]}"
 
 echo "== clang-format"
 mapfile -t cxx < <(git ls-files '*.cpp' '*.h')

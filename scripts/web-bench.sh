@@ -15,9 +15,12 @@ useEmscripten
 # Emscripten's own WebGL library, which the floor calls, at version 2 alone.
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti "$top/bench/web/floor.cpp" \
   "${emscriptenLink[@]}" -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -o "$build/floor.js"
+# The page's own scripts, minified by scripts/web.sh, in the order cmake/Sources.cmake lists them.
+read -r -a scripts < <(cd "$top" && cmake -DLIST=page_scripts -P cmake/Sources.cmake)
+minified=()
+for script in "${scripts[@]}"; do minified+=("$top/build-web/scripts/${script##*/}"); done
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/floor.wasm" \
-  "$build/floor.html" "$top/build-web/scripts/loader.js" "$top/build-web/scripts/panel.js" \
-  "$top/build-web/scripts/steps.js" "$build/floor.js"
+  "$build/floor.html" "${minified[@]}" "$build/floor.js"
 cp "$top/build-web/benzene.html" "$build/benzene.html"
 
 cp "$top/bench/web/package.json" "$top/bench/web/package-lock.json" "$build/node/"

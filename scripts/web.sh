@@ -31,24 +31,30 @@ useEmscripten
 cp "$fontData" "$build/fg_font_data.c"
 emcc "${emscriptenCompile[@]}" -w -I"$top/web/glut/freeglut_font" -c "$build/fg_font_data.c" \
   -o "$build/fg_font_data.o"
-# The page's sources, as the native build lists them.
-read -r -a sources < <(cd "$top" && cmake -P cmake/Sources.cmake)
+# The page's sources, its JavaScript libraries and its own scripts, as cmake/Sources.cmake lists
+# them for the native build too.
+listed() { (cd "$top" && cmake -DLIST="$1" -P cmake/Sources.cmake); }
+read -r -a sources < <(listed page_sources)
+read -r -a libraries < <(listed page_libraries)
+read -r -a scripts < <(listed page_scripts)
+linked=()
+for library in "${libraries[@]}"; do linked+=(--js-library "$top/$library"); done
 em++ "${emscriptenCompile[@]}" -std=c++17 -fno-exceptions -fno-rtti -DBENZENE_WEB_GL \
   -I"$top/src" -I"$top/web/include" -I"$top/web" -I"$top/web/glut/freeglut_font" \
   "${sources[@]/#/$top/}" "$build/fg_font_data.o" \
-  --js-library "$top/web/webgl/renderer.js" --js-library "$top/web/glut/browser.js" \
-  --js-library "$top/web/steps/depth.js" \
+  "${linked[@]}" \
   "${emscriptenLink[@]}" -sALLOW_MEMORY_GROWTH=1 -o "$build/benzene.js"
 # The page's own scripts without their comments and spaces, as Emscripten leaves its own: what
 # the page carries is what runs.
 mkdir -p "$build/scripts"
-for script in page/loader.js explain/panel.js steps/steps.js; do
-  node "$emscriptenTools/acorn-optimizer.js" "$top/web/$script" minifyWhitespace \
+minified=()
+for script in "${scripts[@]}"; do
+  node "$emscriptenTools/acorn-optimizer.js" "$top/$script" minifyWhitespace \
     >"$build/scripts/${script##*/}"
+  minified+=("$build/scripts/${script##*/}")
 done
 python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/benzene.wasm" \
-  "$build/benzene.html" "$build/scripts/loader.js" "$build/scripts/panel.js" \
-  "$build/scripts/steps.js" "$build/benzene.js"
+  "$build/benzene.html" "${minified[@]}" "$build/benzene.js"
 
 # What the browser tests drive the engines with: puppeteer-core (Chromium, Firefox) and
 # selenium-webdriver (WebKitGTK), as the lock file pins them.

@@ -552,9 +552,21 @@ describe('short and narrow screens', () => {
             }
           }
           const canvas = document.getElementById('canvas');
-          return {missed, wide: document.documentElement.scrollWidth - innerWidth,
+          // The marker over the pixel chosen, wherever the picture now stands.
+          const marker = document.getElementById('marker');
+          let markerOff = null;
+          if (!marker.hidden) {
+            const c = canvas.getBoundingClientRect(), m = marker.getBoundingClientRect();
+            const p = benzeneViewer.pixel, across = c.width / canvas.width;
+            const centre = [c.left + (p[0] + 0.5) * across, c.top + (canvas.height - p[1] - 0.5) * across];
+            markerOff = Math.hypot((m.left + m.right) / 2 - centre[0], (m.top + m.bottom) / 2 - centre[1]);
+          }
+          return {missed, wide: document.documentElement.scrollWidth - innerWidth, markerOff,
                   canvas: [canvas.getBoundingClientRect().width, canvas.width]};
         });
+        if (reach.markerOff !== null) {
+          assert.ok(reach.markerOff <= 1, 'the marker stands ' + reach.markerOff + ' px from its pixel');
+        }
         assert.deepEqual(reach.missed, [], 'controls covered or out of reach');
         assert.ok(reach.wide <= 0, 'the page is wider than the screen by ' + reach.wide);
         const room = Math.min(300, width - 32);  // the body's margins on either side

@@ -59,10 +59,13 @@ set(page_scripts
   web/explain/panel.js
   web/steps/steps.js
 )
-# The JavaScript that the module's imports come from: the renderer, GLUT's window, the depth view.
+# The JavaScript that the module's imports come from: the renderer, GLUT's window, and each
+# teaching mode's own (the explanation's, the steps' with their depth view).
 set(page_libraries
   web/webgl/renderer.js
   web/glut/browser.js
+  web/explain/page.js
+  web/steps/page.js
   web/steps/depth.js
 )
 set(page_sources ${web_page_sources} ${benzene_scene_sources} ${web_subset_sources}

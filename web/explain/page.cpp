@@ -1,5 +1,5 @@
 // The page's way to the explanation: the entry points that the page's script calls
-// (Module.explain and Module.lightAt, in glut/browser.js), each answering in JSON.
+// (Module.explain and Module.lightAt, in page.js), each answering in JSON.
 #include <emscripten/emscripten.h>
 
 #include <string>
@@ -7,6 +7,12 @@
 #include "explain/explain.h"
 #include "gl/pick.h"
 #include "glut/replay.h"
+
+// page.js's Module functions, made as the module starts.
+extern "C" void benzeneExplainPageOpen();
+namespace {
+[[maybe_unused]] const bool pageOpened = (benzeneExplainPageOpen(), true);
+}  // namespace
 
 // How OpenGL made pixel (x, y) of the frame last drawn, counted from the buffer's lower left, as
 // JSON (explain/explain.h): the program's drawing replayed through the subset's CPU path into a

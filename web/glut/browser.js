@@ -19,7 +19,10 @@ mergeInto(LibraryManager.library, {
     pointerY: 0,
     drag: null,        // the pointer that turns the model, and where it was last
     frames: 0,         // frames drawn
-    watched: null,     // gives the pixel read back after each frame, [x, y] from the lower left
+    // Which of the program's calls of the frame the picture is drawn to, -1 for the whole frame:
+    // a teaching mode may draw the frame again, cut after one, for whoever reads the picture.
+    pictureUpTo: -1,
+    frameHooks: [],    // called as each frame is swapped, before Module.onFrame
   },
 
   // ---- WebGL: everything the context holds, built at the start and again on each restore ----
@@ -250,8 +253,7 @@ mergeInto(LibraryManager.library, {
 
   benzeneWebOpen__deps: ['$benzeneWeb', '$benzeneWebContext', '$benzeneWebDrawFrame',
                          '$benzeneWebWatchSize', '$benzeneWebCssBuffer', '$benzeneWebBlock',
-                         '$benzeneWebKeyCode', '$benzeneWebDeliver', '$benzeneWebListen',
-                         'webglDepthView', 'webglShowDepth', '$webglReadBack'],
+                         '$benzeneWebKeyCode', '$benzeneWebDeliver', '$benzeneWebListen'],
   benzeneWebOpen: function(width, height, title) {
     var canvas = Module['canvas'];
     document.title = UTF8ToString(title);
@@ -346,73 +348,8 @@ mergeInto(LibraryManager.library, {
     });
     benzeneWebListen(canvas, 'contextmenu', function(event) { event.preventDefault(); });
 
-    // How OpenGL made a pixel of the last frame (x, y from the buffer's lower left), and the
-    // pixel that each frame draws there, read back without stalling the frame: the frame's own
-    // task asks the GPU to copy it into a pixel-pack buffer, and a later task, once a fence says
-    // the copy is done, reads it and hands it to onPixel with the frame's number.
-    Module['explain'] = function(x, y) {
-      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
-      var text = null;
-      // The GPU's sub-pixel grid, which its snapping of the corners moves edges by.
-      var bits = benzeneWeb.gl.getParameter(benzeneWeb.gl.SUBPIXEL_BITS);
-      // As "Pas a pas" leaves the picture: the frame up to the call it shows, or all of it.
-      var last = typeof Module['stepShown'] === 'number' ? Module['stepShown'] : -1;
-      // And the overlay's pixel, so that an axis's or a label's pixel is explained as drawn.
-      var block = benzeneWeb.block;
-      callUserCallback(function() {
-        text = UTF8ToString(_benzeneWebExplain(x, y, bits, last, block));
-      });
-      return text ? JSON.parse(text) : null;
-    };
-    Module['lightAt'] = function(point, normal) {
-      if (benzeneWeb.ended) return null;
-      return JSON.parse(UTF8ToString(_benzeneWebLightAt(point[0], point[1], point[2], normal[0],
-                                                         normal[1], normal[2])));
-    };
-    // "Pas a pas": the last frame's calls, the state after one of them (and before it), and the
-    // canvas as the calls up to one of them leave it (the last call's, the whole frame again).
-    Module['steps'] = function() {
-      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
-      var text = null;
-      callUserCallback(function() { text = UTF8ToString(_benzeneWebSteps()); });
-      return text ? JSON.parse(text) : null;
-    };
-    Module['stepState'] = function(step) {
-      if (benzeneWeb.ended) return null;
-      return JSON.parse(UTF8ToString(_benzeneWebStepState(step)));
-    };
-    Module['stepTo'] = function(last) {
-      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return false;
-      var drawn = 0;
-      callUserCallback(function() { drawn = _benzeneWebStepTo(last); });
-      return drawn !== 0;
-    };
-    // The depth view: the frame drawn into a depth texture, shown as grey from `near` to `far`
-    // (steps/depth.js), and the frame's range of depths.
-    Module['depthView'] = function(on) { if (!benzeneWeb.ended) _webglDepthView(on ? 1 : 0); };
-    Module['showDepth'] = function(near, far) { if (!benzeneWeb.ended) _webglShowDepth(near, far); };
-    Module['depthRange'] = function() {
-      if (benzeneWeb.ended || benzeneWeb.lost || !benzeneWeb.gl) return null;
-      var text = null;
-      callUserCallback(function() { text = UTF8ToString(_benzeneWebDepthRange()); });
-      return text ? JSON.parse(text) : null;
-    };
-    // `pixel` gives the pixel to read, asked at each read-back: the buffer may have another size
-    // by then.
-    Module['watchPixel'] = function(pixel) { benzeneWeb.watched = pixel; };
-    // The watched pixel read back again, as the picture now stands (a step drawn since the frame),
-    // under the last frame's number.
-    Module['readWatchedPixel'] = function() {
-      var frame = benzeneWeb.frames;
-      var watched = benzeneWeb.watched && benzeneWeb.watched();
-      if (!watched || benzeneWeb.ended) return;
-      webglReadBack(watched, function(pixel, rgba) {
-        if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {
-          Module['onPixel'](frame, pixel, rgba);
-        }
-      });
-    };
-    // The same frame again, for a pixel newly watched: the last one's buffer is gone.
+    // The same frame again, for the page (a pixel newly chosen, a mode switched): the last one's
+    // buffer is gone.
     Module['redraw'] = function() { if (!benzeneWeb.ended) _benzeneWebRequestFrame(); };
     Module['frameNumber'] = function() { return benzeneWeb.frames; };
     Module['framePending'] = function() {
@@ -457,24 +394,12 @@ mergeInto(LibraryManager.library, {
     }
   },
 
-  benzeneWebSwap__deps: ['$benzeneWeb', '$webglReadBack'],
+  benzeneWebSwap__deps: ['$benzeneWeb'],
   benzeneWebSwap: function() {
     benzeneWeb.frames += 1;
-    var frame = benzeneWeb.frames;
-    // Where "Pas a pas" shows a step, it reads the pixel once the step is drawn.
-    var stepShown = typeof Module['stepShown'] === 'number' && Module['stepShown'] >= 0;
-    var watched = !stepShown && benzeneWeb.watched && benzeneWeb.watched();
-    if (watched) {
-      webglReadBack(watched, function(pixel, rgba) {
-        // A newer frame's pixel supersedes this one.
-        if (frame === benzeneWeb.frames && !benzeneWeb.ended && Module['onPixel']) {
-          Module['onPixel'](frame, pixel, rgba);
-        }
-      });
-    }
+    benzeneWeb.frameHooks.forEach(function(hook) { hook(); });
     if (Module['onFrame']) Module['onFrame']();
   },
-
 
   benzeneWebMainLoop__deps: ['$benzeneWeb', '$benzeneWebDrawFrame', '$runtimeKeepalivePush'],
   benzeneWebMainLoop: function() {

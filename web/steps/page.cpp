@@ -1,5 +1,5 @@
 // The page's way to "Pas a pas": the entry points that the page's script calls (Module.steps and
-// Module.stepTo, in glut/browser.js). Both draw the last frame again through the display
+// Module.stepTo, in page.js). Both draw the last frame again through the display
 // callback; no frame is asked for, and nothing of the view changes.
 #include <emscripten/emscripten.h>
 
@@ -10,9 +10,13 @@
 #include "steps/steps.h"
 #include "webgl/renderer.h"
 
+// page.js's Module functions, made as the module starts.
+extern "C" void benzeneStepsPageOpen();
+
 // The last frame's calls and their groups, as JSON (steps/steps.h); empty before the first
 // frame.
 namespace {
+[[maybe_unused]] const bool pageOpened = (benzeneStepsPageOpen(), true);
 const steps::Frame* recorded = nullptr;  // the frame last recorded
 }  // namespace
 

@@ -24,6 +24,13 @@ var benzeneSteps = (function() {
   var place = null;     // the chosen step as {group, offset}, to find it again in the next frame
   var lines = [];       // the list's line for each step
   var queued = false;
+  var shownUpTo = -1;   // the call the picture is drawn to, -1 for the whole frame
+
+  // Tells the window which call the picture is drawn to, for whoever reads it.
+  function showUpTo(step) {
+    shownUpTo = step;
+    if (Module['pictureUpTo']) Module['pictureUpTo'](step);
+  }
 
   var enumNames = {0x1700: 'GL_MODELVIEW', 0x1701: 'GL_PROJECTION', 0x1b01: 'GL_LINE',
                    0x1b02: 'GL_FILL', 0x1b00: 'GL_POINT'};
@@ -164,7 +171,7 @@ var benzeneSteps = (function() {
   // that "Expliquer un pixel" explains is explained, and read back, as the step leaves it.
   function draw() {
     if (!Module['stepTo']) return;
-    Module['stepShown'] = chosen === last() ? -1 : chosen;
+    showUpTo(chosen === last() ? -1 : chosen);
     Module['stepTo'](chosen);
     if (depth && range) Module['showDepth'](range[0], range[1]);
     benzeneExplanation.pictureChanged();
@@ -240,10 +247,9 @@ var benzeneSteps = (function() {
     remember();
     show(false);
     // The frame's own read-back of the watched pixel was left to the step, where one was shown.
-    var shownBefore = Module['stepShown'];
-    Module['stepShown'] = chosen === last() ? -1 : chosen;
-    if (!depth && chosen === last() && typeof shownBefore === 'number' && shownBefore >= 0 &&
-        Module['readWatchedPixel']) {
+    var shownBefore = shownUpTo;
+    showUpTo(chosen === last() ? -1 : chosen);
+    if (!depth && chosen === last() && shownBefore >= 0 && Module['readWatchedPixel']) {
       Module['readWatchedPixel']();
     }
     if (depth) {
@@ -283,7 +289,7 @@ var benzeneSteps = (function() {
       if (Module['redraw']) Module['redraw']();
     } else {
       if (depth) setDepth(false);
-      Module['stepShown'] = -1;
+      showUpTo(-1);
       frame = null;
       lines = [];
       list.textContent = '';

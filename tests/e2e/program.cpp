@@ -417,7 +417,6 @@ void ProgramTest::forgetDamage() {
     XDestroyRegion(covered_);
   }
   covered_ = XCreateRegion();
-  coveredWidth_ = coveredHeight_ = 0;
 }
 
 void ProgramTest::countDamage() {
@@ -455,10 +454,7 @@ void ProgramTest::countDamage() {
         if (notify.geometry.width == sizedWidth_ && notify.geometry.height == sizedHeight_) {
           ++sizedFrames_;
         }
-        const int width = coveredWidth_, height = coveredHeight_;
         forgetDamage();
-        coveredWidth_ = width;
-        coveredHeight_ = height;
       }
     }
   }

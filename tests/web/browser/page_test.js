@@ -446,18 +446,19 @@ test('after each mode on and off, thousands of frames leave the page\'s memory f
     }
     await shared.settle(own);
   };
-  const measure = async () => {
-    const heap = engines.can.devtools ? await (async () => {
-      const client = await own.createCDPSession();
-      await client.send('HeapProfiler.collectGarbage');
-      const used = (await client.send('Runtime.getHeapUsage')).usedSize;
-      await client.detach();
-      return used;
-    })() : null;
-    return {...await own.evaluate(() => ({wasm: window.__wasmMemory.buffer.byteLength,
-                                          webgl: window.__webglObjects,
-                                          frames: benzeneViewer.frames})), heap};
+  // The JavaScript heap after a collection, where the driver can read it (DevTools).
+  const jsHeap = async () => {
+    if (!engines.can.devtools) return null;
+    const client = await own.createCDPSession();
+    await client.send('HeapProfiler.collectGarbage');
+    const used = (await client.send('Runtime.getHeapUsage')).usedSize;
+    await client.detach();
+    return used;
   };
+  const measure = async () => ({
+    ...await own.evaluate(() => ({wasm: window.__wasmMemory.buffer.byteLength,
+                                  webgl: window.__webglObjects, frames: benzeneViewer.frames})),
+    heap: await jsHeap()});
   // The warm-up, each cache at its size: every mode once, and frames.
   for (const ids of combinations) await onAndOff(ids);
   await run(500);

@@ -21,6 +21,7 @@ set(benzene_scene_sources
 # The browser's OpenGL subset: its state and entry points, lighting, clipping, the lit batches
 # and the meshes, the render modes, the pick, and its state as a snapshot.
 set(web_subset_sources
+  web/gl/call.cpp
   web/gl/fixed_function.cpp
   web/gl/matrix.cpp
   web/gl/lighting.cpp

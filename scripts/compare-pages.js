@@ -1,7 +1,8 @@
 // Compares two builds of the page picture by picture, byte for byte: each opened in the engine
-// that BENZENE_WEB_ENGINE names, on a screen of ratio 1 and of ratio 3, and taken through the
-// same looks one key at a time, the canvas read after each; and at ratio 1, the explanation of
-// a grid of pixels in each look, as its JSON text. For a change that must not change what the
+// that BENZENE_WEB_ENGINE names, on a screen of ratio 1, 2 and 3, and taken through the same
+// looks one key at a time, the canvas read after each; and at ratio 1, in each look, the
+// explanation of a grid of pixels and "Pas a pas"'s list of the frame's calls with the state
+// after every one of them, each as its JSON text. For a change that must not change what the
 // page shows (a new layout of the code): it says how many pictures and explanations were
 // compared and which differ, and fails if one does. With --old-fields, for a change that adds to
 // the explanation or writes its numbers with more digits: the new explanation is compared on the
@@ -30,6 +31,17 @@ async function explanations(tab) {
   });
 }
 
+// The frame's calls with their groups, and the state after each call, as JSON texts.
+async function steps(tab) {
+  return tab.evaluate(() => {
+    const list = Module.steps();
+    const texts = [JSON.stringify(list)];
+    const count = list ? list.steps.length : 0;
+    for (let i = 0; i < count; ++i) texts.push(JSON.stringify(Module.stepState(i)));
+    return texts;
+  });
+}
+
 async function pictures(file, scale) {
   const browser = await launch(scale);
   try {
@@ -40,15 +52,19 @@ async function pictures(file, scale) {
     await settle(tab);
     const taken = [await canvasPicture(tab)];
     const explained = scale === 1 ? [await explanations(tab)] : [];
+    const stepped = scale === 1 ? [await steps(tab)] : [];
     for (const key of keys) {
       const before = await frames(tab);
       await tab.evaluate((k) => Module.pressKey(k), key);
       await tab.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
       await settle(tab);
       taken.push(await canvasPicture(tab));
-      if (scale === 1) explained.push(await explanations(tab));
+      if (scale === 1) {
+        explained.push(await explanations(tab));
+        stepped.push(await steps(tab));
+      }
     }
-    return {taken, explained};
+    return {taken, explained, stepped};
   } finally {
     await browser.close();
   }
@@ -75,7 +91,8 @@ function asBefore(after, before) {
   const oldFields = process.argv[2] === '--old-fields';
   const [oldPage, newPage] = process.argv.slice(oldFields ? 3 : 2);
   let compared = 0, differ = 0, explainedCompared = 0, explainedDiffer = 0;
-  for (const scale of [1, 3]) {
+  let stepsCompared = 0, stepsDiffer = 0;
+  for (const scale of [1, 2, 3]) {
     const [before, after] = [await pictures(oldPage, scale), await pictures(newPage, scale)];
     const [a, b] = [before.taken, after.taken];
     before.explained.forEach((texts, i) => texts.forEach((text, k) => {
@@ -89,6 +106,17 @@ function asBefore(after, before) {
         console.log('explanation ' + k + ' differs after ' + JSON.stringify(keys.slice(0, i)));
       }
     }));
+    before.stepped.forEach((texts, i) => {
+      const newTexts = after.stepped[i];
+      // A list of no calls is no comparison.
+      const same = texts.length > 1 && texts.length === newTexts.length &&
+                   texts.every((text, k) => text === newTexts[k]);
+      stepsCompared += texts.length;
+      if (!same) {
+        ++stepsDiffer;
+        console.log('steps differ after ' + JSON.stringify(keys.slice(0, i)));
+      }
+    });
     a.forEach((picture, i) => {
       ++compared;
       const same = picture.width === b[i].width && picture.height === b[i].height &&
@@ -102,8 +130,9 @@ function asBefore(after, before) {
   }
   console.log((process.env.BENZENE_WEB_ENGINE || 'chromium') + ': ' + compared +
               ' pictures compared, ' + differ + ' differ; ' + explainedCompared +
-              ' explanations compared, ' + explainedDiffer + ' differ');
-  process.exit(differ === 0 && explainedDiffer === 0 ? 0 : 1);
+              ' explanations compared, ' + explainedDiffer + ' differ; ' + stepsCompared +
+              ' lists and states of steps compared, ' + stepsDiffer + ' looks differ');
+  process.exit(differ === 0 && explainedDiffer === 0 && stepsDiffer === 0 ? 0 : 1);
 })().catch((e) => {
   console.error(e);
   process.exit(1);

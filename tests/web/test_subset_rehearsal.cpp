@@ -63,13 +63,13 @@ const ffgl::Sink recording = {onClear, onPolygon,      onLine,     onBitmap,
                               onFlush, onLitTriangles, onLitShader};
 
 void strip(float z) {
-  ffglBegin(GL_TRIANGLE_STRIP);
-  ffglNormal3f(0.0f, 0.0f, 1.0f);
-  ffglVertex3f(-0.5f, -0.5f, z);
-  ffglVertex3f(0.5f, -0.5f, z);
-  ffglVertex3f(-0.5f, 0.5f, z);
-  ffglVertex3f(0.5f, 0.5f, z);
-  ffglEnd();
+  glBegin(GL_TRIANGLE_STRIP);
+  glNormal3f(0.0f, 0.0f, 1.0f);
+  glVertex3f(-0.5f, -0.5f, z);
+  glVertex3f(0.5f, -0.5f, z);
+  glVertex3f(-0.5f, 0.5f, z);
+  glVertex3f(0.5f, 0.5f, z);
+  glEnd();
 }
 
 // A strip recorded as a mesh, as GLUT's sphere and GLU's cylinder record theirs.
@@ -93,31 +93,31 @@ void frame() {
   const GLfloat position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
   // Two rows of eight bits, each padded to the unpack alignment's four bytes.
   const GLubyte glyph[8] = {0xff, 0, 0, 0, 0x81, 0, 0, 0};
-  ffglViewport(0, 0, 300, 300);
-  ffglClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  ffglEnable(GL_DEPTH_TEST);
-  ffglDisable(GL_LIGHTING);
-  ffglBegin(GL_LINES);
-  ffglVertex3f(0.0f, 0.0f, 0.0f);
-  ffglVertex3f(0.5f, 0.0f, 0.0f);
-  ffglEnd();
-  ffglRasterPos3f(0.5f, 0.0f, 0.0f);
-  ffglBitmap(8, 2, 0.0f, 0.0f, 8.0f, 0.0f, glyph);
-  ffglEnable(GL_LIGHTING);
-  ffglEnable(GL_LIGHT0);
+  glViewport(0, 0, 300, 300);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  glEnable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glBegin(GL_LINES);
+  glVertex3f(0.0f, 0.0f, 0.0f);
+  glVertex3f(0.5f, 0.0f, 0.0f);
+  glEnd();
+  glRasterPos3f(0.5f, 0.0f, 0.0f);
+  glBitmap(8, 2, 0.0f, 0.0f, 8.0f, 0.0f, glyph);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
   strip(0.0f);
   strip(-0.25f);
-  ffglLightfv(GL_LIGHT1, GL_POSITION, position);
-  ffglEnable(GL_LIGHT1);
+  glLightfv(GL_LIGHT1, GL_POSITION, position);
+  glEnable(GL_LIGHT1);
   strip(-0.5f);
-  ffglPushMatrix();
-  ffglTranslatef(0.0f, 0.0f, -0.75f);
+  glPushMatrix();
+  glTranslatef(0.0f, 0.0f, -0.75f);
   ffgl::drawMesh(square());
-  ffglPopMatrix();
-  ffglDisable(GL_LIGHT1);
-  ffglDisable(GL_LIGHT0);
-  ffglDisable(GL_LIGHTING);
-  ffglFlush();
+  glPopMatrix();
+  glDisable(GL_LIGHT1);
+  glDisable(GL_LIGHT0);
+  glDisable(GL_LIGHTING);
+  glFlush();
 }
 
 // The shaders that the lit batches came with, in their order.
@@ -172,21 +172,20 @@ TEST(SubsetLitBatch, NamesItsShaderAtItsFirstVertex) {
   ffgl::setSink(&recording);
   calls.clear();
   verticesAtShader.clear();
-  ffglEnable(GL_LIGHTING);
-  ffglEnable(GL_LIGHT0);
+  glEnable(GL_LIGHTING);
+  glEnable(GL_LIGHT0);
   constexpr int stripVertices = 6;
-  ffglBegin(GL_TRIANGLE_STRIP);
-  ffglNormal3f(0.0f, 0.0f, 1.0f);
+  glBegin(GL_TRIANGLE_STRIP);
+  glNormal3f(0.0f, 0.0f, 1.0f);
   for (verticesGiven = 0; verticesGiven < stripVertices; ++verticesGiven) {
-    ffglVertex3f(static_cast<float>(verticesGiven / 2), static_cast<float>(verticesGiven % 2),
-                 0.0f);
+    glVertex3f(static_cast<float>(verticesGiven / 2), static_cast<float>(verticesGiven % 2), 0.0f);
   }
-  ffglEnd();
+  glEnd();
   ASSERT_EQ(calls.size(), 1u) << "the shader, and nothing drawn before the batch ends";
   EXPECT_EQ(verticesAtShader, std::vector<int>{0});
-  ffglFlush();
-  ffglDisable(GL_LIGHT0);
-  ffglDisable(GL_LIGHTING);
+  glFlush();
+  glDisable(GL_LIGHT0);
+  glDisable(GL_LIGHTING);
   ASSERT_EQ(litShaders(calls, "lit ").size(), 1u);
   EXPECT_EQ(litShaders(calls, "lit "), litShaders(calls, "shader "));
   ffgl::setSink(nullptr);

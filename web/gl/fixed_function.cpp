@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "entry.h"
 #include "subset.h"
 
 namespace ffgl::subset {
@@ -197,14 +198,11 @@ void flush() {
 
 // ---- Entry points ----------------------------------------------------------------------------
 
-// Each tells the render mode's observer of itself first, where one asks (mode.h).
-using ffgl::callsObserved;
-using ffgl::noteCall;
+// Each is the implementation of its entry point, which the table makes (entry.h): it tells
+// the render mode's observer of the call, and lets a hook change or drop it, before this runs.
+namespace ffgl::implementation {
 
-void ffglBegin(GLenum mode) {
-  if (callsObserved()) {
-    noteCall("glBegin", "e", mode);
-  }
+void glBegin(GLenum mode) {
   if (state.inBeginEnd) {
     setError(GL_INVALID_OPERATION);
     return;
@@ -225,10 +223,7 @@ void ffglBegin(GLenum mode) {
   }
 }
 
-void ffglEnd() {
-  if (callsObserved()) {
-    noteCall("glEnd", "");
-  }
+void glEnd() {
   if (!state.inBeginEnd) {
     setError(GL_INVALID_OPERATION);
     return;
@@ -238,10 +233,7 @@ void ffglEnd() {
   state.inBeginEnd = false;
 }
 
-void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
-  if (callsObserved()) {
-    noteCall("glVertex3f", "rrr", x, y, z);
-  }
+void glVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   if (!state.inBeginEnd) {
     // Outside glBegin and glEnd a vertex has no effect (section 2.6.3).
     return;
@@ -260,26 +252,15 @@ void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z) {
   assemble();
 }
 
-void ffglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
-  if (callsObserved()) {
-    noteCall("glNormal3f", "rrr", nx, ny, nz);
-  }
+void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
   state.normal[0] = nx;
   state.normal[1] = ny;
   state.normal[2] = nz;
 }
 
-void ffglColor4fv(const GLfloat* v) {
-  if (callsObserved()) {
-    noteCall("glColor4fv", "f", v, 4);
-  }
-  std::memcpy(state.colour, v, sizeof state.colour);
-}
+void glColor4fv(const GLfloat* v) { std::memcpy(state.colour, v, sizeof state.colour); }
 
-void ffglGetFloatv(GLenum pname, GLfloat* params) {
-  if (callsObserved()) {
-    noteCall("glGetFloatv", "ep", pname, params);
-  }
+void glGetFloatv(GLenum pname, GLfloat* params) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -309,24 +290,11 @@ void setCapability(GLenum cap, bool on) {
 
 }  // namespace
 
-void ffglEnable(GLenum cap) {
-  if (callsObserved()) {
-    noteCall("glEnable", "e", cap);
-  }
-  setCapability(cap, true);
-}
+void glEnable(GLenum cap) { setCapability(cap, true); }
 
-void ffglDisable(GLenum cap) {
-  if (callsObserved()) {
-    noteCall("glDisable", "e", cap);
-  }
-  setCapability(cap, false);
-}
+void glDisable(GLenum cap) { setCapability(cap, false); }
 
-GLboolean ffglIsEnabled(GLenum cap) {
-  if (callsObserved()) {
-    noteCall("glIsEnabled", "e", cap);
-  }
+GLboolean glIsEnabled(GLenum cap) {
   if (refusedInsideBeginEnd()) {
     return GL_FALSE;
   }
@@ -338,10 +306,7 @@ GLboolean ffglIsEnabled(GLenum cap) {
   return *flag ? GL_TRUE : GL_FALSE;
 }
 
-GLenum ffglGetError() {
-  if (callsObserved()) {
-    noteCall("glGetError", "");
-  }
+GLenum glGetError() {
   if (state.inBeginEnd) {
     // glGetError itself is refused between glBegin and glEnd, and then returns 0.
     setError(GL_INVALID_OPERATION);
@@ -352,10 +317,7 @@ GLenum ffglGetError() {
   return error;
 }
 
-void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-  if (callsObserved()) {
-    noteCall("glClearColor", "rrrr", red, green, blue, alpha);
-  }
+void glClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -363,10 +325,7 @@ void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
   std::memcpy(state.clearColour, colour, sizeof colour);
 }
 
-void ffglClear(GLbitfield mask) {
-  if (callsObserved()) {
-    noteCall("glClear", "b", mask);
-  }
+void glClear(GLbitfield mask) {
   // The stencil (0x400) and accumulation (0x200) bits are valid, and clear nothing: the window
   // has neither buffer.
   constexpr GLbitfield stencilBit = 0x00000400, accumBit = 0x00000200;
@@ -384,10 +343,7 @@ void ffglClear(GLbitfield mask) {
   }
 }
 
-void ffglPolygonMode(GLenum face, GLenum mode) {
-  if (callsObserved()) {
-    noteCall("glPolygonMode", "ee", face, mode);
-  }
+void glPolygonMode(GLenum face, GLenum mode) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -406,10 +362,7 @@ void ffglPolygonMode(GLenum face, GLenum mode) {
   }
 }
 
-void ffglDepthFunc(GLenum func) {
-  if (callsObserved()) {
-    noteCall("glDepthFunc", "e", func);
-  }
+void glDepthFunc(GLenum func) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -421,10 +374,7 @@ void ffglDepthFunc(GLenum func) {
   state.depthFunc = func;
 }
 
-void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
-  if (callsObserved()) {
-    noteCall("glViewport", "iiii", x, y, width, height);
-  }
+void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -438,10 +388,7 @@ void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
                     height < maxViewportSize ? height : maxViewportSize};
 }
 
-void ffglFlush() {
-  if (callsObserved()) {
-    noteCall("glFlush", "");
-  }
+void glFlush() {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -450,10 +397,7 @@ void ffglFlush() {
 
 // ---- Matrices --------------------------------------------------------------------------------
 
-void ffglMatrixMode(GLenum mode) {
-  if (callsObserved()) {
-    noteCall("glMatrixMode", "e", mode);
-  }
+void glMatrixMode(GLenum mode) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -464,20 +408,14 @@ void ffglMatrixMode(GLenum mode) {
   state.matrixMode = mode;
 }
 
-void ffglLoadIdentity() {
-  if (callsObserved()) {
-    noteCall("glLoadIdentity", "");
-  }
+void glLoadIdentity() {
   if (refusedInsideBeginEnd()) {
     return;
   }
   changingStack().top() = identity;
 }
 
-void ffglPushMatrix() {
-  if (callsObserved()) {
-    noteCall("glPushMatrix", "");
-  }
+void glPushMatrix() {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -490,10 +428,7 @@ void ffglPushMatrix() {
   ++stack.depth;
 }
 
-void ffglPopMatrix() {
-  if (callsObserved()) {
-    noteCall("glPopMatrix", "");
-  }
+void glPopMatrix() {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -505,10 +440,7 @@ void ffglPopMatrix() {
   --stack.depth;
 }
 
-void ffglMultMatrixf(const GLfloat* m) {
-  if (callsObserved()) {
-    noteCall("glMultMatrixf", "f", m, 16);
-  }
+void glMultMatrixf(const GLfloat* m) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -517,10 +449,7 @@ void ffglMultMatrixf(const GLfloat* m) {
   multiplyCurrent(by);
 }
 
-void ffglMultMatrixd(const GLdouble* m) {
-  if (callsObserved()) {
-    noteCall("glMultMatrixd", "d", m, 16);
-  }
+void glMultMatrixd(const GLdouble* m) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -531,29 +460,20 @@ void ffglMultMatrixd(const GLdouble* m) {
   multiplyCurrent(by);
 }
 
-void ffglTranslatef(GLfloat x, GLfloat y, GLfloat z) {
-  if (callsObserved()) {
-    noteCall("glTranslatef", "rrr", x, y, z);
-  }
+void glTranslatef(GLfloat x, GLfloat y, GLfloat z) {
   if (refusedInsideBeginEnd()) {
     return;
   }
   translate(x, y, z);
 }
 
-void ffglTranslated(GLdouble x, GLdouble y, GLdouble z) {
-  if (callsObserved()) {
-    noteCall("glTranslated", "rrr", x, y, z);
-  }
+void glTranslated(GLdouble x, GLdouble y, GLdouble z) {
   translate(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
 }
 
 // The rotation of section 2.11.2: about the unit vector along (x, y, z), counter-clockwise as
 // seen from its tip.
-void ffglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
-  if (callsObserved()) {
-    noteCall("glRotatef", "rrrr", angle, x, y, z);
-  }
+void glRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -585,27 +505,6 @@ Light* lightToChange(GLenum light) {
     flushLit();
   }
   return named;
-}
-
-// How many values glLightfv reads for a parameter: none for one it does not know.
-int lightParameterCount(GLenum pname) {
-  switch (pname) {
-    case GL_AMBIENT:
-    case GL_DIFFUSE:
-    case GL_SPECULAR:
-    case GL_POSITION:
-      return 4;
-    case GL_SPOT_DIRECTION:
-      return 3;
-    case GL_SPOT_EXPONENT:
-    case GL_SPOT_CUTOFF:
-    case GL_CONSTANT_ATTENUATION:
-    case GL_LINEAR_ATTENUATION:
-    case GL_QUADRATIC_ATTENUATION:
-      return 1;
-    default:
-      return 0;
-  }
 }
 
 // The single-valued parameters, which glLightf and glLightfv both set.
@@ -645,10 +544,7 @@ void setScalar(Light* l, GLenum pname, GLfloat param) {
 
 }  // namespace
 
-void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
-  if (callsObserved()) {
-    noteCall("glLightfv", "eef", light, pname, params, lightParameterCount(pname));
-  }
+void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
   Light* l = lightToChange(light);
   if (l == nullptr) {
     return;
@@ -688,20 +584,14 @@ void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params) {
   }
 }
 
-void ffglLightf(GLenum light, GLenum pname, GLfloat param) {
-  if (callsObserved()) {
-    noteCall("glLightf", "eer", light, pname, param);
-  }
+void glLightf(GLenum light, GLenum pname, GLfloat param) {
   Light* l = lightToChange(light);
   if (l != nullptr) {
     setScalar(l, pname, param);
   }
 }
 
-void ffglLightModelfv(GLenum pname, const GLfloat* params) {
-  if (callsObserved()) {
-    noteCall("glLightModelfv", "ef", pname, params, pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 0);
-  }
+void glLightModelfv(GLenum pname, const GLfloat* params) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -717,10 +607,7 @@ void ffglLightModelfv(GLenum pname, const GLfloat* params) {
 
 // ---- Raster position and bitmaps (sections 2.13 and 3.7) ------------------------------------
 
-void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
-  if (callsObserved()) {
-    noteCall("glRasterPos3f", "rrr", x, y, z);
-  }
+void glRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -739,11 +626,8 @@ void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z) {
   }
 }
 
-void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
-                GLfloat ymove, const GLubyte* bitmap) {
-  if (callsObserved()) {
-    noteCall("glBitmap", "iirrrrp", width, height, xorig, yorig, xmove, ymove, bitmap);
-  }
+void glBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
+              GLfloat ymove, const GLubyte* bitmap) {
   if (refusedInsideBeginEnd()) {
     return;
   }
@@ -784,3 +668,7 @@ void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLf
   state.raster.window[0] += xmove;
   state.raster.window[1] += ymove;
 }
+
+}  // namespace ffgl::implementation
+
+BENZENE_GL_ENTRY_POINTS(BENZENE_DEFINE_ENTRY_POINT)

@@ -159,14 +159,14 @@ void drawMesh(const Mesh& mesh) {
   }
   std::size_t vertex = 0;
   for (const Mesh::Strip& strip : mesh.strips) {
-    ffglBegin(strip.mode);
+    glBegin(strip.mode);
     for (int k = 0; k < strip.count; ++k, ++vertex) {
       const float* v = &mesh.vertices[vertex * litVertexFloats];
       const float* n = normalOf(mesh, vertex);
-      ffglNormal3f(n[0], n[1], n[2]);
-      ffglVertex3f(v[0], v[1], v[2]);
+      glNormal3f(n[0], n[1], n[2]);
+      glVertex3f(v[0], v[1], v[2]);
     }
-    ffglEnd();
+    glEnd();
   }
   if (observer != nullptr && observer->meshEnds != nullptr) {
     observer->meshEnds();

@@ -1,14 +1,12 @@
-// Entering and leaving a render mode (mode.h), the calls told to its observer, and the
-// rehearsal, the mode that draws nothing and names the frame's shaders.
+// Entering and leaving a render mode (mode.h), the calls watched by its observer and the hook, and
+// the rehearsal, the mode that draws nothing and names the frame's shaders.
 #include "mode.h"
-
-#include <cstdarg>
 
 #include "subset.h"
 
 namespace ffgl {
 
-const Observer* callObserver = nullptr;
+bool callsWatchedNow = false;
 
 namespace subset {
 const RenderMode* mode = nullptr;
@@ -18,7 +16,11 @@ namespace {
 
 RenderMode current{};
 const Sink* sinkBefore = nullptr;
-int libraryDepth = 0;  // GLU's and GLUT's calls under way
+int libraryDepth = 0;                    // GLU's and GLUT's calls under way
+const Observer* callObserver = nullptr;  // the mode's, where it asks to be told of calls
+CallHook callHook = nullptr;
+
+void watchedWhere() { callsWatchedNow = callObserver != nullptr || callHook != nullptr; }
 
 }  // namespace
 
@@ -31,6 +33,7 @@ void enterMode(const RenderMode& mode) {
   }
   subset::mode = &current;
   callObserver = current.observer.call != nullptr ? &current.observer : nullptr;
+  watchedWhere();
   libraryDepth = 0;
 }
 
@@ -40,46 +43,24 @@ void leaveMode() {
   sinkBefore = nullptr;
   subset::mode = nullptr;
   callObserver = nullptr;
+  watchedWhere();
   libraryDepth = 0;
 }
 
-void noteCall(const char* name, const char* kinds, ...) {
-  Call call{};
-  call.name = name;
-  std::va_list arguments;
-  va_start(arguments, kinds);
-  // clang's analyser (14) loses track of va_start here, as in shader.cpp's line.
-  // NOLINTBEGIN(clang-analyzer-valist.Uninitialized)
-  for (; *kinds != '\0' && call.count < maxCallArguments; ++kinds) {
-    CallArgument& a = call.arguments[call.count++];
-    switch (*kinds) {
-      case 'e':
-        a = {ArgumentKind::enumerant, double(va_arg(arguments, unsigned)), nullptr, 0};
-        break;
-      case 'b':
-        a = {ArgumentKind::bitfield, double(va_arg(arguments, unsigned)), nullptr, 0};
-        break;
-      case 'i':
-        a = {ArgumentKind::integer, double(va_arg(arguments, int)), nullptr, 0};
-        break;
-      case 'r':
-        a = {ArgumentKind::real, va_arg(arguments, double), nullptr, 0};
-        break;
-      case 'f':
-      case 'd':
-        a.kind = *kinds == 'f' ? ArgumentKind::floats : ArgumentKind::doubles;
-        a.values = va_arg(arguments, const void*);
-        a.count = va_arg(arguments, int);
-        break;
-      default:
-        a = {ArgumentKind::pointer, 0.0, va_arg(arguments, const void*), 0};
-        break;
-    }
-  }
-  // NOLINTEND(clang-analyzer-valist.Uninitialized)
-  va_end(arguments);
+void setCallHook(CallHook hook) {
+  callHook = hook;
+  watchedWhere();
+}
+
+bool watchCall(Call& call) {
   call.depth = libraryDepth;
-  callObserver->call(call);
+  if (callHook != nullptr && !callHook(call)) {
+    return false;
+  }
+  if (callObserver != nullptr) {
+    callObserver->call(call);
+  }
+  return true;
 }
 
 void enterLibraryCall() { ++libraryDepth; }

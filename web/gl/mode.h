@@ -12,6 +12,7 @@
 // The pick (pick.h) and the rehearsal (sink.h's rehearse) are modes.
 #pragma once
 
+#include "call.h"
 #include "mesh.h"
 #include "sink.h"
 #include "web_gl.h"
@@ -24,29 +25,6 @@ struct Processed {
   float eye[4];
   float normal[3];
   Vertex out;
-};
-
-// ---- Calls -------------------------------------------------------------------------------------
-
-enum class ArgumentKind { enumerant, bitfield, integer, real, floats, doubles, pointer };
-
-// One argument as the caller passed it. An array (glLightfv's, glMultMatrixd's) is its values,
-// `count` of them, read where the caller keeps them: an observer copies what it keeps.
-struct CallArgument {
-  ArgumentKind kind;
-  double value;        // a number's, an enum's or a bitfield's value
-  const void* values;  // an array's first element, or the pointer itself
-  int count;           // an array's length
-};
-
-constexpr int maxCallArguments = 9;  // gluLookAt's
-
-struct Call {
-  const char* name;  // as the program writes it: "glEnable", "gluCylinder", "glutSolidSphere"
-  CallArgument arguments[maxCallArguments];
-  int count;
-  // 0 for a call that the program makes; 1 for one that GLU or GLUT makes inside such a call.
-  int depth;
 };
 
 // ---- The observer and the mode -----------------------------------------------------------------
@@ -77,14 +55,24 @@ struct RenderMode {
 void enterMode(const RenderMode& mode);
 void leaveMode();
 
-// The mode's observer, where one is on and it asks to be told of calls: what the entry points
-// test before they describe themselves, so that a frame watched by no one pays nothing more.
-extern const Observer* callObserver;
-// Tells the observer of a call: `kinds` has a letter for each argument that follows, in order:
-// e an enum, b a bitfield, i an int, r a number (a float or a double), p a pointer; f an array of
-// floats and d one of doubles, each followed by its length as an int.
-void noteCall(const char* name, const char* kinds, ...);
-inline bool callsObserved() { return callObserver != nullptr; }
+// ---- Watching calls ----------------------------------------------------------------------------
+
+// A hook on the calls themselves, which any mode or none may set: it is given each call before
+// it takes effect, GLU's and GLUT's own among them (depth 1), and may change its arguments
+// (an array by pointing at values of its own, which must last as long as the call), say that
+// it is not to be made (false), or make calls of its own first, through the entry points, which
+// come to it in turn. Null for none.
+using CallHook = bool (*)(Call& call);
+void setCallHook(CallHook hook);
+
+// Whether a hook or the mode's observer watches calls: what the entry points test before they
+// describe themselves, so that a frame watched by no one pays nothing more.
+extern bool callsWatchedNow;
+inline bool callsWatched() { return callsWatchedNow; }
+
+// An entry point's call, described: the hook's word on it, then the observer told of it as it
+// will be made. Whether it is to be made.
+bool watchCall(Call& call);
 
 // Between these, the calls made are GLU's or GLUT's own, inside the one noted before them.
 void enterLibraryCall();

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <new>
 
+#include "gl/entry.h"
 #include "gl/mesh.h"
-#include "gl/mode.h"
 #include "web_gl.h"
 
 struct GLUquadric {
@@ -82,53 +82,32 @@ void lookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdou
 
 }  // namespace
 
-// Each call tells the render mode's observer of itself, and the GL calls it makes are marked
-// as GLU's (gl/mode.h).
+// The implementations of GLU's entry points, which the table makes (gl/entry.h): each tells the
+// render mode's observer of itself, and the GL calls it makes are marked as GLU's.
+namespace ffgl::implementation {
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluPerspective", "rrrr", fovy, aspect, zNear, zFar);
-  }
-  ffgl::enterLibraryCall();
   perspective(fovy, aspect, zNear, zFar);
-  ffgl::leaveLibraryCall();
 }
 
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluLookAt", "rrrrrrrrr", eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY,
-                   upZ);
-  }
-  ffgl::enterLibraryCall();
   lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ);
-  ffgl::leaveLibraryCall();
 }
 
-GLUquadric* gluNewQuadric() {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluNewQuadric", "");
-  }
-  return new (std::nothrow) GLUquadric{GLU_FILL};
-}
+GLUquadric* gluNewQuadric() { return new (std::nothrow) GLUquadric{GLU_FILL}; }
 
-void gluDeleteQuadric(GLUquadric* quad) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluDeleteQuadric", "p", quad);
-  }
-  delete quad;
-}
+void gluDeleteQuadric(GLUquadric* quad) { delete quad; }
 
 void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluQuadricDrawStyle", "pe", quad, draw);
-  }
   // GLU's other styles (lines, points, silhouette) are outside the subset; GLU ignores a style
   // it does not know, and so does this.
   if (draw == GLU_FILL) {
     quad->drawStyle = draw;
   }
 }
+
+}  // namespace ffgl::implementation
 
 namespace {
 
@@ -227,14 +206,15 @@ void cylinder(const GLUquadric* quad, GLdouble base, GLdouble top, GLdouble heig
 
 }  // namespace
 
+namespace ffgl::implementation {
+
 // GLU's own signature takes the quadric as it is, not as a pointer to const.
 // cppcheck-suppress constParameter
 void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
                  GLint stacks) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("gluCylinder", "prrrii", quad, base, top, height, slices, stacks);
-  }
-  ffgl::enterLibraryCall();
   cylinder(quad, base, top, height, slices, stacks);
-  ffgl::leaveLibraryCall();
 }
+
+}  // namespace ffgl::implementation
+
+BENZENE_GLU_ENTRY_POINTS(BENZENE_DEFINE_ENTRY_POINT)

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "gl/mode.h"
+#include "gl/entry.h"
 #include "glut/replay.h"
 #include "web_gl.h"
 #include "webgl/renderer.h"
@@ -102,6 +102,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebFrame() {
 
 // ---- GLUT ------------------------------------------------------------------------------------
 
+// The implementations of GLUT's window, whose entry points the table makes (gl/entry.h).
+namespace ffgl::implementation {
+
 void glutInit(int* /*argcp*/, char** /*argv*/) {
   // A page has no command line for GLUT to take options from.
   std::atexit(endOfProgram);
@@ -140,18 +143,12 @@ void glutReshapeFunc(void (*callback)(int, int)) { reshapeCallback = callback; }
 void glutDisplayFunc(void (*callback)()) { displayCallback = callback; }
 
 void glutPostRedisplay() {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutPostRedisplay", "");
-  }
   if (windowOpen && !replaying) {
     benzeneWebRequestFrame();
   }
 }
 
 void glutSwapBuffers() {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutSwapBuffers", "");
-  }
   // WebGL shows the drawing buffer once the frame's task ends; everything must be in it by then.
   ffgl::flush();
   if (!replaying) {
@@ -169,3 +166,8 @@ void glutMainLoop() {
   // callbacks.
   benzeneWebMainLoop();
 }
+
+}  // namespace ffgl::implementation
+
+BENZENE_GLUT_FRAME_ENTRY_POINTS(BENZENE_DEFINE_ENTRY_POINT)
+BENZENE_GLUT_WINDOW_ENTRY_POINTS(BENZENE_DEFINE_ENTRY_POINT)

@@ -7,8 +7,8 @@
 #include <iterator>
 #include <vector>
 
+#include "gl/entry.h"
 #include "gl/mesh.h"
-#include "gl/mode.h"
 #include "web_gl.h"
 
 extern "C" {
@@ -164,25 +164,18 @@ void bitmapCharacter(const void* font, int character) {
 
 }  // namespace
 
-// Each call tells the render mode's observer of itself, and the GL calls it makes are marked
-// as GLUT's (gl/mode.h).
+// The implementations of GLUT's shapes, whose entry points the table makes (gl/entry.h): each
+// tells the render mode's observer of itself, and the GL calls it makes are marked as GLUT's.
+namespace ffgl::implementation {
 
 void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutSolidSphere", "rii", radius, slices, stacks);
-  }
-  ffgl::enterLibraryCall();
   solidSphere(radius, slices, stacks);
-  ffgl::leaveLibraryCall();
 }
 
 // GLUT's own signature, whose font handles are plain untyped pointers.
 // cppcheck-suppress constParameter
-void glutBitmapCharacter(void* font, int character) {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutBitmapCharacter", "pi", font, character);
-  }
-  ffgl::enterLibraryCall();
-  bitmapCharacter(font, character);
-  ffgl::leaveLibraryCall();
-}
+void glutBitmapCharacter(void* font, int character) { bitmapCharacter(font, character); }
+
+}  // namespace ffgl::implementation
+
+BENZENE_GLUT_ENTRY_POINTS(BENZENE_DEFINE_ENTRY_POINT)

@@ -1,9 +1,9 @@
 // The OpenGL 1.x, GLU and GLUT that the viewer calls, as the browser build provides them.
 //
-// Only what the program, and its GLU and GLUT calls, use is declared here, so a call outside
-// the subset does not compile. Each GL 1.x name is a macro for the subset's own entry point
-// (glEnable is ffglEnable): the program's calls reach the subset, while the subset's own
-// drawing, which is WebGL 2, keeps the names that WebGL shares with GL 1.x for itself.
+// Only what the program, and its GLU and GLUT calls, use is declared here, from the table of
+// entry points (entry_points.h), so a call outside the subset does not compile. They are C++
+// functions: the C functions of the same names that Emscripten's WebGL library offers are
+// another thing, which nothing here calls (the renderer calls WebGL from JavaScript).
 #pragma once
 
 #include <cstddef>
@@ -85,71 +85,6 @@ typedef void GLvoid;
 #define GL_LIGHT6 0x4006
 #define GL_LIGHT7 0x4007
 
-// ---- OpenGL 1.x entry points -----------------------------------------------------------------
-
-#define glBegin ffglBegin
-#define glBitmap ffglBitmap
-#define glClear ffglClear
-#define glClearColor ffglClearColor
-#define glColor4fv ffglColor4fv
-#define glDepthFunc ffglDepthFunc
-#define glDisable ffglDisable
-#define glEnable ffglEnable
-#define glEnd ffglEnd
-#define glFlush ffglFlush
-#define glGetError ffglGetError
-#define glGetFloatv ffglGetFloatv
-#define glIsEnabled ffglIsEnabled
-#define glLightModelfv ffglLightModelfv
-#define glLightf ffglLightf
-#define glLightfv ffglLightfv
-#define glLoadIdentity ffglLoadIdentity
-#define glMatrixMode ffglMatrixMode
-#define glMultMatrixd ffglMultMatrixd
-#define glMultMatrixf ffglMultMatrixf
-#define glNormal3f ffglNormal3f
-#define glPolygonMode ffglPolygonMode
-#define glPopMatrix ffglPopMatrix
-#define glPushMatrix ffglPushMatrix
-#define glRasterPos3f ffglRasterPos3f
-#define glRotatef ffglRotatef
-#define glTranslated ffglTranslated
-#define glTranslatef ffglTranslatef
-#define glVertex3f ffglVertex3f
-#define glViewport ffglViewport
-
-void ffglBegin(GLenum mode);
-void ffglBitmap(GLsizei width, GLsizei height, GLfloat xorig, GLfloat yorig, GLfloat xmove,
-                GLfloat ymove, const GLubyte* bitmap);
-void ffglClear(GLbitfield mask);
-void ffglClearColor(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha);
-void ffglColor4fv(const GLfloat* v);
-void ffglDepthFunc(GLenum func);
-void ffglDisable(GLenum cap);
-void ffglEnable(GLenum cap);
-void ffglEnd();
-void ffglFlush();
-GLenum ffglGetError();
-void ffglGetFloatv(GLenum pname, GLfloat* params);
-GLboolean ffglIsEnabled(GLenum cap);
-void ffglLightModelfv(GLenum pname, const GLfloat* params);
-void ffglLightf(GLenum light, GLenum pname, GLfloat param);
-void ffglLightfv(GLenum light, GLenum pname, const GLfloat* params);
-void ffglLoadIdentity();
-void ffglMatrixMode(GLenum mode);
-void ffglMultMatrixd(const GLdouble* m);
-void ffglMultMatrixf(const GLfloat* m);
-void ffglNormal3f(GLfloat nx, GLfloat ny, GLfloat nz);
-void ffglPolygonMode(GLenum face, GLenum mode);
-void ffglPopMatrix();
-void ffglPushMatrix();
-void ffglRasterPos3f(GLfloat x, GLfloat y, GLfloat z);
-void ffglRotatef(GLfloat angle, GLfloat x, GLfloat y, GLfloat z);
-void ffglTranslated(GLdouble x, GLdouble y, GLdouble z);
-void ffglTranslatef(GLfloat x, GLfloat y, GLfloat z);
-void ffglVertex3f(GLfloat x, GLfloat y, GLfloat z);
-void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height);
-
 // ---- GLU -------------------------------------------------------------------------------------
 
 #define GLU_FILL 100012
@@ -157,15 +92,6 @@ void ffglViewport(GLint x, GLint y, GLsizei width, GLsizei height);
 
 struct GLUquadric;
 typedef struct GLUquadric GLUquadricObj;
-
-void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar);
-void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
-               GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ);
-GLUquadric* gluNewQuadric();
-void gluQuadricDrawStyle(GLUquadric* quad, GLenum draw);
-void gluCylinder(GLUquadric* quad, GLdouble base, GLdouble top, GLdouble height, GLint slices,
-                 GLint stacks);
-void gluDeleteQuadric(GLUquadric* quad);
 
 // ---- GLUT ------------------------------------------------------------------------------------
 
@@ -189,17 +115,11 @@ void gluDeleteQuadric(GLUquadric* quad);
 extern char glutBitmap8By13;
 #define GLUT_BITMAP_8_BY_13 (static_cast<void*>(&glutBitmap8By13))
 
-void glutInit(int* argcp, char** argv);
-void glutInitDisplayMode(unsigned int mode);
-void glutInitWindowSize(int width, int height);
-void glutInitWindowPosition(int x, int y);
-int glutCreateWindow(const char* title);
-void glutKeyboardFunc(void (*callback)(unsigned char key, int x, int y));
-void glutSpecialFunc(void (*callback)(int key, int x, int y));
-void glutReshapeFunc(void (*callback)(int width, int height));
-void glutDisplayFunc(void (*callback)());
-void glutMainLoop();
-void glutPostRedisplay();
-void glutSwapBuffers();
-void glutSolidSphere(GLdouble radius, GLint slices, GLint stacks);
-void glutBitmapCharacter(void* font, int character);
+// ---- The entry points ------------------------------------------------------------------------
+
+#include "entry_points.h"  // IWYU pragma: export
+
+#define BENZENE_DECLARE_ENTRY_POINT(library, result, name, ...) \
+  result name(BENZENE_PARAMETERS(__VA_ARGS__));
+BENZENE_ENTRY_POINTS(BENZENE_DECLARE_ENTRY_POINT)
+#undef BENZENE_DECLARE_ENTRY_POINT

@@ -59,7 +59,7 @@
 #include "app/input.h"
 #include "app/render_state.h"
 #include "explain/explain.h"
-#include "gl/mode.h"
+#include "gl/entry.h"
 #include "gl/pick.h"
 #include "gl/sink.h"
 #include "scene/frame.h"
@@ -301,19 +301,17 @@ void drawIfPosted() {
 
 // ---- The GLUT that the drawing and key code call: no window, a redraw when one is asked for
 
-void glutPostRedisplay() {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutPostRedisplay", "");
-  }
-  redisplayPosted = true;
-}
+// The implementations of GLUT's two calls that a frame makes, whose entry points the table
+// makes (gl/entry.h).
+namespace ffgl::implementation {
 
-void glutSwapBuffers() {
-  if (ffgl::callsObserved()) {
-    ffgl::noteCall("glutSwapBuffers", "");
-  }
-  ffgl::flush();
-}
+void glutPostRedisplay() { redisplayPosted = true; }
+
+void glutSwapBuffers() { ffgl::flush(); }
+
+}  // namespace ffgl::implementation
+
+BENZENE_GLUT_FRAME_ENTRY_POINTS(BENZENE_DEFINE_ENTRY_POINT)
 
 int main(int argc, char** argv) {
   if (argc < 2) {

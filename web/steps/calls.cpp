@@ -12,12 +12,6 @@
 
 namespace {
 
-void appendNumber(std::string& text, double value) {
-  char number[32];
-  std::snprintf(number, sizeof number, "%.9g", value);
-  text += number;
-}
-
 // The powers of ten that a double holds exactly: a decimal of nine digits at most, times or over
 // one of them, is rounded once, as reading it back would round it.
 constexpr double exactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
@@ -156,53 +150,21 @@ void appendBits(std::string& text, double value) {
   }
 }
 
-std::string writeCall(const ffgl::Call& call, bool reading) {
-  std::string text = call.name;
-  text += '(';
-  for (int i = 0; i < call.count; ++i) {
-    const ffgl::CallArgument& a = call.arguments[i];
-    text += i > 0 ? ", " : "";
-    auto number = reading ? appendShortNumber : appendNumber;
-    switch (a.kind) {
-      case ffgl::ArgumentKind::enumerant:
-        reading ? appendEnum(text, a.value) : appendHex(text, a.value);
-        break;
-      case ffgl::ArgumentKind::bitfield:
-        reading ? appendBits(text, a.value) : appendHex(text, a.value);
-        break;
-      case ffgl::ArgumentKind::integer:
-      case ffgl::ArgumentKind::real:
-        number(text, a.value);
-        break;
-      case ffgl::ArgumentKind::floats:
-      case ffgl::ArgumentKind::doubles:
-        text += '{';
-        for (int k = 0; k < a.count; ++k) {
-          text += k > 0 ? ", " : "";
-          number(text, a.kind == ffgl::ArgumentKind::floats
-                           ? static_cast<const float*>(a.values)[k]
-                           : static_cast<const double*>(a.values)[k]);
-        }
-        text += '}';
-        break;
-      case ffgl::ArgumentKind::pointer:
-        text += reading && a.values == GLUT_BITMAP_8_BY_13 ? "GLUT_BITMAP_8_BY_13" : "p";
-        break;
-    }
-  }
-  // A character as the character it is.
-  if (reading && std::strcmp(call.name, "glutBitmapCharacter") == 0 && call.count == 2 &&
-      call.arguments[1].value >= firstPrintable && call.arguments[1].value <= lastPrintable) {
-    text += " : '";
-    text += static_cast<char>(call.arguments[1].value);
-    text += '\'';
-  }
-  text += ')';
-  return text;
+void appendFont(std::string& text, const void* pointer) {
+  text += pointer == GLUT_BITMAP_8_BY_13 ? "GLUT_BITMAP_8_BY_13" : "p";
 }
 
 }  // namespace
 
-std::string callLine(const ffgl::Call& call) { return writeCall(call, false); }
-
-std::string callReading(const ffgl::Call& call) { return writeCall(call, true); }
+std::string callReading(const ffgl::Call& call) {
+  std::string text = ffgl::callLine(call, {appendEnum, appendBits, appendShortNumber, appendFont});
+  // A character as the character it is.
+  if (std::strcmp(call.name, "glutBitmapCharacter") == 0 && call.count == 2 &&
+      call.arguments[1].value >= firstPrintable && call.arguments[1].value <= lastPrintable) {
+    text.pop_back();
+    text += " : '";
+    text += static_cast<char>(call.arguments[1].value);
+    text += "')";
+  }
+  return text;
+}

@@ -30,6 +30,7 @@ set(web_subset_sources
   web/gl/shader.cpp
   web/gl/mesh.cpp
   web/gl/mode.cpp
+  web/gl/cut.cpp
   web/gl/pick.cpp
   web/gl/state.cpp
 )
@@ -41,7 +42,10 @@ set(web_toolkit_sources
   web/json/json.cpp
   web/explain/explain.cpp
   web/steps/calls.cpp
-  web/steps/steps.cpp
+  web/steps/record.cpp
+  web/steps/groups.cpp
+  web/steps/depth_range.cpp
+  web/steps/steps_json.cpp
 )
 # What only the page builds: the entry point, the renderer on WebGL 2, GLUT's window in the
 # browser, and the page's ways to the explanation and to the steps.
@@ -76,7 +80,7 @@ set(page_sources ${web_page_sources} ${benzene_scene_sources} ${web_subset_sourc
 set(checked_sources ${benzene_scene_sources} src/app/main.cpp ${web_subset_sources}
   ${web_toolkit_sources} web/native/capture.cpp)
 set(checked_folders web/gl web/glu web/glut web/native web/json web/steps/calls.cpp
-  web/steps/steps.cpp)
+  web/steps/record.cpp web/steps/groups.cpp web/steps/depth_range.cpp web/steps/steps_json.cpp)
 
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE)
   if(NOT DEFINED LIST)

@@ -2,6 +2,8 @@
 // hexagon in the plane z = 0, carbon 0 on +x, each with its hydrogen pointing away from the centre.
 #pragma once
 
+#include <string>
+
 // The look of one ring bond. The values matter: the ring takes the style of unit i from i & 1.
 enum BondStyle {
   BOND_SINGLE = 0,  // one thin cylinder on the bond line
@@ -27,6 +29,9 @@ struct ModelPart {
 };
 // The part drawn `place`-th (from 0) under the view state; false past the model's last.
 bool modelPart(int place, ModelPart& part);
+// Its name, in French without accents: "carbone 0", "liaison du cycle 1 (double, brin
+// exterieur)", "liaison C-H 3"; "une forme" past the model's last.
+std::string modelPartName(int place);
 // One carbon at (2, 0, 0), its ring bond of the given style to (1, sqrt 3, 0), its C-H bond and
 // its hydrogen at (3.2, 0, 0). A style outside the enumeration draws no ring bond.
 void drawCarbonUnit(int style);

@@ -64,8 +64,6 @@ TEST_F(SubsetHooks, TheObserverIsToldTheCallsAsMade) {
   ffgl::setCallHook(hook);
   ffgl::RenderMode watching{};
   watching.observer.call = tell;
-  watching.observer.lightsVertices = true;
-  watching.processesVertices = true;
   ffgl::enterMode(watching);
   const GLfloat red[4] = {1.0f, 0.0f, 0.0f, 1.0f};
   glColor4fv(red);

@@ -17,32 +17,6 @@ constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
 
 }  // namespace
 
-std::string partName(int place) {
-  ModelPart part{};
-  if (!modelPart(place, part)) {
-    return "une forme";
-  }
-  const std::string i = std::to_string(part.unit);
-  switch (part.kind) {
-    case ModelPartKind::carbon:
-      return "carbone " + i;
-    case ModelPartKind::ringBond:
-      if (part.style == BOND_THICK) {
-        return "liaison du cycle " + i + " (epaisse)";
-      }
-      if (part.style == BOND_SINGLE) {
-        return "liaison du cycle " + i + " (simple)";
-      }
-      return "liaison du cycle " + i +
-             (part.strand == 0 ? " (double, brin exterieur)" : " (double, brin interieur)");
-    case ModelPartKind::carbonHydrogenBond:
-      return "liaison C-H " + i;
-    case ModelPartKind::hydrogen:
-      return "hydrogene " + i;
-  }
-  return "une forme";
-}
-
 namespace {
 
 using json::boolean;
@@ -275,7 +249,7 @@ std::string shapeName(const ffgl::PickedPrimitive& primitive) {
       return place >= 0 && place < axisCount ? std::string("etiquette ") + axisNames[place]
                                              : "un bitmap";
     default:
-      return place >= 0 ? partName(place) : "un polygone";
+      return place >= 0 ? modelPartName(place) : "un polygone";
   }
 }
 

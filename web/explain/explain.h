@@ -13,10 +13,6 @@ const char* kindName(ffgl::PickedKind kind);
 // "liaison du cycle 1 (double, brin exterieur)", "axe x", "etiquette y".
 std::string shapeName(const ffgl::PickedPrimitive& primitive);
 
-// The name of the model's part drawn `place`-th (from 0), as the model describes its parts:
-// "carbone 0", "liaison C-H 3"; "une forme" past the model's last.
-std::string partName(int place);
-
 // The whole explanation of a pixel as one JSON object.
 std::string explanationJson(const ffgl::PickedPixel& pixel);
 

@@ -110,7 +110,7 @@ bool clipLine(ffgl::Vertex& a, ffgl::Vertex& b) {
 ffgl::DrawState drawState() { return {state.viewport, state.depthTest, state.depthFunc}; }
 
 void emitLine(const Processed& p, const Processed& q) {
-  const ffgl::Observer* watching = observer();
+  const ffgl::Observer* watching = primitiveObserver();
   if (watching != nullptr && watching->segment != nullptr) {
     watching->segment(p, q);
   }
@@ -178,7 +178,7 @@ void emitPolygon(const Processed* vertices, int count) {
   const bool front = twiceArea > 0.0f;
   const bool culled = state.cullFace && !front;  // glCullFace's initial GL_BACK
   const GLenum polygonMode = front ? state.frontMode : state.backMode;
-  const ffgl::Observer* watching = observer();
+  const ffgl::Observer* watching = primitiveObserver();
   if (watching != nullptr && watching->polygon != nullptr) {
     watching->polygon(vertices, count, culled, polygonMode);
   }

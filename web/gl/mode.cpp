@@ -19,8 +19,20 @@ const Sink* sinkBefore = nullptr;
 int libraryDepth = 0;                    // GLU's and GLUT's calls under way
 const Observer* callObserver = nullptr;  // the mode's, where it asks to be told of calls
 CallHook callHook = nullptr;
+bool cutting = false;  // the mode stops the frame after a call, which must be counted
 
-void watchedWhere() { callsWatchedNow = callObserver != nullptr || callHook != nullptr; }
+void watchedWhere() { callsWatchedNow = callObserver != nullptr || callHook != nullptr || cutting; }
+
+void drop(GLbitfield /*mask*/, const float* /*colour*/, const DrawState& /*state*/) {}
+void dropPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*state*/) {}
+void dropLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
+              const DrawState& /*state*/) {}
+void dropBitmap(const Vertex& /*rasterPosition*/, const float* /*origin*/,
+                const Vertex* /*fragments*/, int /*count*/, const DrawState& /*state*/) {}
+void dropFlush() {}
+void dropLit(const LitBatch& /*batch*/, const DrawState& /*state*/) {}
+void dropShader(const LitShader& /*shader*/) {}
+const Sink nothing = {drop, dropPolygon, dropLine, dropBitmap, dropFlush, dropLit, dropShader};
 
 }  // namespace
 
@@ -31,6 +43,10 @@ void enterMode(const RenderMode& mode) {
   if (mode.sink != nullptr) {
     subset::sink = mode.sink;
   }
+  cutting = mode.lastCall >= 0 && subset::sink != nullptr;
+  if (cutting) {
+    subset::sink = subset::startCut(mode.lastCall, subset::sink);
+  }
   subset::mode = &current;
   callObserver = current.observer.call != nullptr ? &current.observer : nullptr;
   watchedWhere();
@@ -39,6 +55,10 @@ void enterMode(const RenderMode& mode) {
 
 void leaveMode() {
   subset::flushLit();
+  if (cutting) {
+    subset::endCut();
+    cutting = false;
+  }
   subset::sink = sinkBefore;
   sinkBefore = nullptr;
   subset::mode = nullptr;
@@ -60,8 +80,13 @@ bool watchCall(Call& call) {
   if (callObserver != nullptr) {
     callObserver->call(call);
   }
+  if (cutting && call.depth == 0) {
+    subset::cutCounts();
+  }
   return true;
 }
+
+const Sink& nothingSink() { return nothing; }
 
 void enterLibraryCall() { ++libraryDepth; }
 void leaveLibraryCall() {
@@ -79,13 +104,6 @@ namespace {
 // but is never called: a rehearsed batch has no vertices, and gives only its shader.
 Sink rehearsalSink{};
 bool rehearsing = false;
-void silentClear(GLbitfield /*mask*/, const float* /*colour*/, const DrawState& /*state*/) {}
-void silentPolygon(const Vertex* /*vertices*/, int /*count*/, const DrawState& /*state*/) {}
-void silentLine(const Vertex& /*from*/, const Vertex& /*to*/, LineKind /*kind*/,
-                const DrawState& /*state*/) {}
-void silentBitmap(const Vertex& /*rasterPosition*/, const float* /*origin*/,
-                  const Vertex* /*fragments*/, int /*count*/, const DrawState& /*state*/) {}
-void silentFlush() {}
 
 }  // namespace
 
@@ -99,14 +117,13 @@ void rehearse(bool on) {
     return;
   }
   rehearsalSink = subset::sink != nullptr ? *subset::sink : Sink{};
-  rehearsalSink.clear = silentClear;
-  rehearsalSink.polygon = silentPolygon;
-  rehearsalSink.line = silentLine;
-  rehearsalSink.bitmap = silentBitmap;
-  rehearsalSink.flush = silentFlush;
+  rehearsalSink.clear = nothing.clear;
+  rehearsalSink.polygon = nothing.polygon;
+  rehearsalSink.line = nothing.line;
+  rehearsalSink.bitmap = nothing.bitmap;
+  rehearsalSink.flush = nothing.flush;
   RenderMode rehearsal{};
   rehearsal.sink = &rehearsalSink;
-  rehearsal.observer.lightsVertices = true;
   rehearsal.processesVertices = false;
   enterMode(rehearsal);
 }

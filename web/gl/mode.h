@@ -40,7 +40,7 @@ struct Observer {
   void (*polygon)(const Processed* corners, int count, bool culled, GLenum mode);
   void (*segment)(const Processed& from, const Processed& to);
   // Whether the CPU path lights each vertex for it; if not, the observer lights what it needs.
-  bool lightsVertices;
+  bool lightsVertices = true;
 };
 
 struct RenderMode {
@@ -48,12 +48,24 @@ struct RenderMode {
   Observer observer;
   // Whether vertices are processed at all: a rehearsal's are not, and its lit batches only name
   // their shaders to the sink.
-  bool processesVertices;
+  bool processesVertices = true;
+  // The program's last call (from 0, at the frame's first) whose primitives are drawn, -1 for
+  // every call's. After it, the stage that stops the frame drops the primitives, for the sink
+  // and for the observer alike, while the calls still change the state to the frame's end, so
+  // that the stacks and the state are as the frame leaves them; what the subset still holds in
+  // a batch at that moment is handed on first.
+  int lastCall = -1;
 };
 
-// One mode at a time. Entering one hands on what was batched before, as leaving it does.
+// The frame's primitives go through a chain of stages in OpenGL's order: clipping, culling and
+// the polygon mode (clipping.cpp), the stop after a call where the mode asks for one, then the
+// sink. One mode at a time; entering one hands on what was batched before, as leaving it does.
 void enterMode(const RenderMode& mode);
 void leaveMode();
+
+// The sink that draws nothing. It takes lit batches as a GPU's sink does, so that the frame
+// goes the way it goes on the page.
+const Sink& nothingSink();
 
 // ---- Watching calls ----------------------------------------------------------------------------
 

@@ -25,11 +25,6 @@ using subset::state;
 
 PickedPixel picked{};
 float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far leaves it
-// Where the pick stops: after the program's call `lastPicked` (from 0), -1 for none; the calls
-// seen so far, and whether the stop is passed.
-int lastPicked = -1;
-int callsSeen = 0;
-bool cut = false;
 // How many device pixels across the overlay's pixel is, as the page draws it (overlay.h).
 int overlayBlock = 1;
 // The camera, which carries world coordinates into the eye's, and its inverse (takeCamera).
@@ -408,9 +403,6 @@ bool exactPoint(const Mesh& m, PickedVertex& v) {
 // ---- The sink: clears and bitmaps; polygons and lines come before clipping, above ----------
 
 void onClear(GLbitfield mask, const float colour[4], const DrawState& /*state*/) {
-  if (cut) {
-    return;
-  }
   if ((mask & GL_COLOR_BUFFER_BIT) != 0) {
     picked.history.clear();
     meshIndex = segmentIndex = bitmapIndex = -1;
@@ -448,9 +440,6 @@ bool fragmentCovers(const float* origin, const Vertex& f) {
 
 void onBitmap(const Vertex& /*raster*/, const float* origin, const Vertex* fragments, int count,
               const DrawState& /*state*/) {
-  if (cut) {
-    return;
-  }
   ++bitmapIndex;
   for (int i = 0; i < count; ++i) {
     const Vertex& f = fragments[i];
@@ -519,7 +508,7 @@ void onMeshBegins(const Mesh& m) {
 void onMeshEnds() { mesh = nullptr; }
 
 void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
-  if (cut || count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
+  if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
     return;
   }
   PickedVertex corners[maxPickedVertices];
@@ -536,9 +525,6 @@ void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum
 }
 
 void onSegment(const Processed& from, const Processed& to) {
-  if (cut) {
-    return;
-  }
   ++segmentIndex;
   const Processed ends[2] = {from, to};
   // A wide segment's span reaches half its width and a pixel from the segment.
@@ -554,13 +540,6 @@ void onSegment(const Processed& from, const Processed& to) {
   }
   if (picked.history.size() > before) {
     picked.history.back().place = segmentIndex;
-  }
-}
-
-// The program's calls, counted where the pick stops after one of them.
-void onCall(const Call& call) {
-  if (call.depth == 0 && callsSeen++ > lastPicked) {
-    cut = true;
   }
 }
 
@@ -580,9 +559,6 @@ const float* PickedPixel::colour() const {
 void startPick(int x, int y, int subpixelBits, int lastCall, int block) {
   picked = PickedPixel{};
   overlayBlock = block > 1 ? block : 1;
-  lastPicked = lastCall;
-  callsSeen = 0;
-  cut = false;
   picked.x = x;
   picked.y = y;
   // A grid of 2^bits steps a pixel; one too fine or too coarse to mean anything is the usual.
@@ -605,9 +581,7 @@ void startPick(int x, int y, int subpixelBits, int lastCall, int block) {
   mesh = nullptr;
   takeCamera();  // the frame drawn again into the pick has not begun
   RenderMode mode = pickMode;
-  if (lastCall >= 0) {
-    mode.observer.call = onCall;  // told of calls only where they are counted
-  }
+  mode.lastCall = lastCall;  // the stop after a call, as a stage in front of the pick's sink
   enterMode(mode);
 }
 

@@ -160,8 +160,19 @@ void emitPolygon(const Processed* vertices, int count);
 // The mode on, or null while the frame goes to the sink installed.
 extern const ffgl::RenderMode* mode;
 inline const ffgl::Observer* observer() { return mode != nullptr ? &mode->observer : nullptr; }
+// The observer of primitives, while they are drawn: none after the mode's last call.
+extern bool primitivesKept;
+inline const ffgl::Observer* primitiveObserver() { return primitivesKept ? observer() : nullptr; }
 inline bool verticesProcessed() { return mode == nullptr || mode->processesVertices; }
 inline bool verticesLit() { return mode == nullptr || mode->observer.lightsVertices; }
+
+// ---- The stop after a call (cut.cpp) -------------------------------------------------------
+
+// The stage that stops the frame after the program's call `last`, in front of `next`.
+const ffgl::Sink* startCut(int last, const ffgl::Sink* next);
+void endCut();
+// The program's next call begins.
+void cutCounts();
 
 // ---- Polygons that the sink lights (shader.cpp) ----------------------------------------------
 

@@ -379,8 +379,6 @@ int main(int argc, char** argv) {
     ffgl::RenderMode watch{};
     watch.sink = &recorder;
     watch.observer.call = recordCall;
-    watch.observer.lightsVertices = true;
-    watch.processesVertices = true;
     ffgl::enterMode(watch);
     display();
     ffgl::leaveMode();

@@ -15,7 +15,7 @@
 namespace steps {
 
 struct Step {
-  std::string line;     // as calls.h's callLine writes it
+  std::string line;     // as gl/call.h's callLine writes it
   std::string reading;  // as its callReading does
   std::string part;     // the model's part that a shape call draws ("carbone 0"), or empty
   ffgl::StateSnapshot after;
@@ -34,6 +34,11 @@ struct Frame {
   std::vector<Step> steps;
   std::vector<Group> groups;
 };
+
+// The steps' groups: the frame's routines as the program publishes them (scene/frame.h), found
+// in their order, and the carbon units inside the model; the whole frame one group where a
+// routine is missing or out of the program's order.
+std::vector<Group> groupSteps(const std::vector<Step>& steps);
 
 // Recording: the program's own calls (those that GLU and GLUT make inside theirs are left out),
 // each with the state after it.

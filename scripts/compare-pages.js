@@ -14,7 +14,7 @@
 
 const path = require('node:path');
 const {launch, canvasPicture, frames, settle, patience} =
-    require(path.join(__dirname, '..', 'tests', 'web', 'browser', 'pictures.js'));
+    require(path.join(__dirname, '..', 'tests', 'web', 'tools', 'browser', 'shared.js'));
 
 // The keys, in turn, each a look of its own: the switches, then turns under each, back again.
 const keys = ['o', 'Enter', ' ', 'ArrowUp', 'ArrowUp', 'PageUp', 'ArrowLeft', ' ', 'o',

@@ -9,7 +9,7 @@
 'use strict';
 
 const path = require('node:path');
-const {launch, pageUrl} = require(path.join(__dirname, '..', 'tests', 'web', 'browser', 'pictures.js'));
+const {launch, pageUrl} = require(path.join(__dirname, '..', 'tests', 'web', 'tools', 'browser', 'shared.js'));
 
 (async () => {
   const explain = process.argv[2] === '--explain';

@@ -3,7 +3,8 @@
 # triangle) and beside 3Dmol.js, NGL and Mol* showing the same benzene, all in one run of
 # headless Chromium over a local HTTP server on 127.0.0.1. Prints a table in Markdown.
 #
-#   scripts/web-bench.sh [RUNS] [--viewer]      (--viewer: the viewer and its floor alone)
+#   scripts/web-bench.sh [RUNS] [--viewer [--with-3dmol]]
+#                 (--viewer: the viewer and its floor alone; --with-3dmol: and 3Dmol.js)
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 source "$top/scripts/deps.sh"

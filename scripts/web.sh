@@ -59,7 +59,7 @@ python3 "$top/web/page/assemble.py" "$top/web/page/page.html" "$build/benzene.wa
 # What the browser tests drive the engines with: puppeteer-core (Chromium, Firefox) and
 # selenium-webdriver (WebKitGTK), as the lock file pins them.
 mkdir -p "$build/node"
-cp "$top/tests/web/browser/package.json" "$top/tests/web/browser/package-lock.json" "$build/node/"
+cp "$top/tests/web/tools/browser/package.json" "$top/tests/web/tools/browser/package-lock.json" "$build/node/"
 if ! (cd "$build/node" && npm ci --no-audit --no-fund --loglevel=error >npm.log 2>&1); then
   cat "$build/node/npm.log" >&2
   echo "benzene: npm could not install the browser tests' drivers" >&2

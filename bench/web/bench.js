@@ -28,6 +28,8 @@ const runs = Number(process.argv[3] || 5);
 // parent-floor.html (another build's page and floor), they are measured beside them, in the
 // same rounds.
 const viewerOnly = process.argv.includes('--viewer');
+// --with-3dmol: 3Dmol.js beside them, for the key frame against the fastest peer.
+const with3Dmol = process.argv.includes('--with-3dmol');
 const patience = 120000;
 const idleSeconds = 5;
 const keyFrames = 20;
@@ -120,7 +122,11 @@ function writePages() {
     fs.writeFileSync(path.join(served, 'peer-' + id + '.html'),
                      '<!DOCTYPE html><html><head><meta charset="utf-8"><title>' + peer.name +
                          '</title>' + peer.head + '</head><body>' + box +
-                         '<script>(async () => {' + peer.start + '})();</script></body></html>');
+                         '<script>(async () => {' + peer.start + '})();' +
+                         // The turn made by a key, as the viewer's is: timed from the same
+                         // event to the frame's last draw call.
+                         'addEventListener("keydown", (e) => { if (e.key.startsWith("Arrow") && ' +
+                         'window.turn) window.turn(); });</script></body></html>');
   }
 }
 
@@ -274,8 +280,8 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
     result.idle.push((await page.evaluate(() => window.__bench.frames.length)) - before);
   }
 
-  // A frame after a one-degree turn: from the key (or the library's own turn) to the last
-  // draw call of the frame that follows it; unslowed, to its pixels as well. Each turn waits
+  // A frame after a one-degree turn: from the key (for a peer, a key whose handler on its page
+  // makes the library's own turn) to the last draw call of the frame that follows it; unslowed, to its pixels as well. Each turn waits
   // for the last one's frame to be on screen, so that it measures the page's work and not the
   // rasterizer's queue. The viewer is measured so in each of its looks, the look's keys pressed
   // before and again after.
@@ -283,7 +289,7 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
   const keyFramesIn = async (into) => {
     for (let k = 0; k < keyFrames && (entry.key || entry.turn); ++k) {
       await animationFrames(page, 3);
-      const t0 = entry.key
+      const t0 = entry.key || entry.byKey
           ? (await page.keyboard.press(k % 2 ? 'ArrowDown' : 'ArrowUp'),
              await page.evaluate(() => window.__bench.keyDown))
           : await page.evaluate(() => { const t = performance.now(); window.turn(); return t; });
@@ -479,8 +485,8 @@ async function main() {
     {name: 'floor', file: 'floor.html', threshold: 3},
     {name: 'benzene', file: 'benzene.html', threshold: 24, key: true},
     ...Object.entries(peers).map(([id, p]) => ({name: p.name, file: 'peer-' + id + '.html',
-                                                 threshold: 24, turn: true})),
-  ].slice(0, viewerOnly ? 2 : undefined);
+                                                 threshold: 24, turn: true, byKey: true})),
+  ].filter((e, i) => !viewerOnly || i < 2 || (with3Dmol && e.name === '3Dmol.js'));
   if (viewerOnly && fs.existsSync(path.join(served, 'parent.html'))) {
     entries.push({name: 'parent floor', file: 'parent-floor.html', threshold: 3},
                  {name: 'parent', file: 'parent.html', threshold: 24, key: true});

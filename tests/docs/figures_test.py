@@ -5,7 +5,7 @@ Every "about N KB" in the README and the documents for users and maintainers nam
 (build-web/benzene.html) or its WebAssembly module (benzene.wasm), whichever the sentence names
 last before it; the README's performance table gives the page in its "Page (KB)" row. Each must
 lie within 5 % of the file's size (KB here is 1000 bytes): a figure is rounded, and kept until the
-file moves by more than a twentieth. bench/README.md's dated tables are history, and not read.
+file moves by more than a twentieth. bench/results/'s dated tables are history, and not read.
 
     figures_test.py TOP WEB_BUILD
     figures_test.py --self-test     the check against a table of figures it must refuse

@@ -81,7 +81,7 @@ void addUnits(const std::vector<Step>& steps, std::vector<Group>& groups, int mo
 
 std::vector<Group> groupSteps(const std::vector<Step>& steps) {
   const int count = static_cast<int>(steps.size());
-  const std::vector<Group> oneGroup = {{wholeFrame, 0, count - 1, -1}};
+  const auto oneGroup = [count] { return std::vector<Group>{{wholeFrame, 0, count - 1, -1}}; };
   std::vector<Group> groups;
   int top = -1;  // the last routine's group
   int from = 0;  // where the next routine is looked for
@@ -91,7 +91,7 @@ std::vector<Group> groupSteps(const std::vector<Step>& steps) {
     // group: its order is not the program's.
     Group* previous = top >= 0 ? &groups[static_cast<std::size_t>(top)] : nullptr;
     if (first < 0 || (previous != nullptr && first <= previous->first)) {
-      return oneGroup;
+      return oneGroup();
     }
     if (previous != nullptr && previous->last < 0) {
       previous->last = first - 1;
@@ -101,7 +101,7 @@ std::vector<Group> groupSteps(const std::vector<Step>& steps) {
     }
     const int last = r.toItsPop ? matchingPop(steps, first) : r.opens == nullptr ? count - 1 : -1;
     if (r.toItsPop && last < 0) {
-      return oneGroup;
+      return oneGroup();
     }
     groups.push_back({labelOf(r.name), first, last, -1});
     top = static_cast<int>(groups.size()) - 1;

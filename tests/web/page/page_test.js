@@ -10,7 +10,7 @@ const nodeTest = require('node:test');
 const {before, after} = nodeTest;
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
-const shared = require('./pictures.js');
+const shared = require('../tools/browser/shared.js');
 const {engines} = shared;
 const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 const {pageUrl, pagePath, patience, linuxPicture, samePicture, assertSamePicture, pixel,

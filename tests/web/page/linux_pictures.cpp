@@ -12,7 +12,7 @@
 #include <string>
 
 #include "e2e/program.h"
-#include "web/linux_files.h"
+#include "web/tools/linux_files.h"
 
 namespace e2e {
 namespace {

@@ -1,8 +1,8 @@
 // The browser build's list of a frame's calls is the real program's. The Linux program runs with
-// a library before libGL, libGLU and libglut (call_log.cpp) that writes each call the program
-// makes, with its arguments, and not those that GLU and GLUT make inside their own; the browser
-// build's observer of calls tells the same frame's calls through web_capture --calls. The two
-// lists, each as its side makes it, must be the same, call for call, for a table of looks.
+// a library before libGL, libGLU and libglut (tests/web/tools/call_log) that writes each call the
+// program makes, with its arguments, and not those that GLU and GLUT make inside their own; the
+// browser build's observer of calls tells the same frame's calls through web_capture --calls. The
+// two lists, each as its side makes it, must be the same, call for call, for a table of looks.
 //
 // And what the frame cut after a call draws is Mesa's: the Linux program, its drawing dropped
 // after that call by the same library, in feedback mode, against web_capture --step, for a table
@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "e2e/program.h"
-#include "web/linux_files.h"
-#include "web/primitives.h"
+#include "web/tools/linux_files.h"
+#include "web/tools/primitives.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 const nodeTest = require('node:test');
 const {before, after} = nodeTest;
 const assert = require('node:assert/strict');
-const shared = require('./pictures.js');
+const shared = require('../tools/browser/shared.js');
 const {pageUrl, patience, engines} = shared;
 const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 

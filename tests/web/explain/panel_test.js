@@ -11,7 +11,7 @@ const path = require('node:path');
 const nodeTest = require('node:test');
 const {before, after, describe} = nodeTest;
 const assert = require('node:assert/strict');
-const shared = require('./pictures.js');
+const shared = require('../tools/browser/shared.js');
 const {pageUrl, patience, engines, project, settle} = shared;
 const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 
@@ -67,20 +67,11 @@ const pixels = [
 
 let browser, page;
 
-async function openPage(viewport, scale = 1) {
-  browser = await shared.launch(scale);
-  page = await browser.newPage();
-  await page.setViewport(viewport);
-  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
-  await settle(page);
+async function openPage(viewport) {
+  ({browser, page} = await shared.openPage(viewport));
 }
 
-async function pressAll(keys) {
-  await page.evaluate(() => document.getElementById('canvas').focus());
-  for (const key of keys) await page.keyboard.press(key);
-  await settle(page);
-}
+const pressAll = (keys) => shared.pressAll(page, keys);
 
 async function explainOn() {
   await page.evaluate(() => {
@@ -606,7 +597,7 @@ const layoutRounding = 0.5;
 
 for (const screen of screens) {
   describe('the panel on ' + screen.name, () => {
-    before(() => openPage(screen.viewport, screen.viewport.deviceScaleFactor || 1));
+    before(() => openPage(screen.viewport));
     after(async () => { if (browser) await browser.close(); });
 
     test('after a tap, beside the picture, nothing past its edge, the pixel uncovered', async () => {

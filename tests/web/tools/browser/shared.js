@@ -1,4 +1,5 @@
-// What the browser tests share: the engine started as the tests start it, the canvas read back from
+// What the browser tests share: the engine started as the tests start it, the page opened and its
+// keys pressed, the canvas read back from
 // the screen, the Linux build's pictures, and the comparison of two rasterizers' pictures; and
 // the camera, from first principles, for where the axes and their labels fall.
 'use strict';
@@ -177,6 +178,32 @@ async function settle(page) {
   }), settleFrames);
 }
 
+// The engine started at the viewport's ratio with a tab on the page at that viewport, its first
+// frame drawn and none pending; `onConsole`, where given and the driver reads the console, hears
+// each message. Resolves to {browser, page}.
+async function openPage(viewport, {onConsole} = {}) {
+  const browser = await launch(viewport.deviceScaleFactor || 1);
+  const page = await browser.newPage();
+  if (onConsole && engines.can.console) page.on('console', onConsole);
+  await page.setViewport(viewport);
+  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
+  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
+  await settle(page);
+  return {browser, page};
+}
+
+// Presses each key with the picture focused, one at a time, each one's frame waited for, then
+// none pending.
+async function pressAll(page, keys) {
+  await page.evaluate(() => document.getElementById('canvas').focus());
+  for (const key of keys) {
+    const before = await frames(page);
+    await page.keyboard.press(key);
+    await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
+  }
+  await settle(page);
+}
+
 // Waits for `count` more frames than `before`, then for none pending, and checks that no more
 // came.
 async function expectFrames(page, before, count, what) {
@@ -276,6 +303,6 @@ function labelBox(axis, size) {
 module.exports = {
   engines, pageUrl, pagePath, patience, launch, readPpm, linuxPicture, pngToPicture, keepPicture, pixel,
   unmatchedPixels, withoutLonePixels, samePicture, assertSamePicture, assertIdentical, frames,
-  settle, expectFrames, loseContext, restoreContext, canvasPicture, project, axes,
+  settle, openPage, pressAll, expectFrames, loseContext, restoreContext, canvasPicture, project, axes,
   isOverlayColour, sameColour, labelBox,
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "support/gl_window.h"
-#include "web/gl_entry_points.h"
+#include "web/gl/gl_entry_points.h"
 
 namespace {
 

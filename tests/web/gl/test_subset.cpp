@@ -19,7 +19,7 @@
 #include "app/view_state.h"
 #include "scene/frame.h"
 #include "support/gl_window.h"
-#include "web/primitives.h"
+#include "web/tools/primitives.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "web/primitives.h"
+#include "web/tools/primitives.h"
 
 #include <gtest/gtest.h>
 

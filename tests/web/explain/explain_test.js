@@ -12,7 +12,7 @@ const path = require('node:path');
 const nodeTest = require('node:test');
 const {before, after, describe} = nodeTest;
 const assert = require('node:assert/strict');
-const shared = require('./pictures.js');
+const shared = require('../tools/browser/shared.js');
 const {pageUrl, patience, engines, project, settle} = shared;
 const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 
@@ -71,21 +71,12 @@ const pixels = [
 let browser, page;
 
 before(async () => {
-  browser = await shared.launch();
-  page = await browser.newPage();
-  await page.setViewport({width: 900, height: 1400, deviceScaleFactor: 1});
-  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
-  await settle(page);
+  ({browser, page} = await shared.openPage({width: 900, height: 1400, deviceScaleFactor: 1}));
 });
 
 after(async () => { if (browser) await browser.close(); });
 
-async function pressAll(keys) {
-  await page.evaluate(() => document.getElementById('canvas').focus());
-  for (const key of keys) await page.keyboard.press(key);
-  await settle(page);
-}
+const pressAll = (keys) => shared.pressAll(page, keys);
 
 // Where device pixel (x, y), from the buffer's lower left, is on the page, in CSS pixels.
 async function pagePoint(x, y) {

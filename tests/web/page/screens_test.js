@@ -17,7 +17,7 @@ const {before, after, beforeEach} = nodeTest;
 const assert = require('node:assert/strict');
 const fs = require('node:fs');
 const path = require('node:path');
-const shared = require('./pictures.js');
+const shared = require('../tools/browser/shared.js');
 const {pageUrl, patience, linuxPicture, assertSamePicture, assertIdentical, expectFrames,
        axes, isOverlayColour, sameColour, labelBox, project, pixel, engines} = shared;
 const describe = (what, ...rest) => nodeTest.describe(engines.named(what), ...rest);

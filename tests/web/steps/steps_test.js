@@ -1,5 +1,5 @@
 // "Pas a pas" against the Linux program on Mesa, watched from outside by a library put before
-// libGL, libGLU and libglut (tests/web/call_log.cpp, through tests/web/linux_steps.cpp): the
+// libGL, libGLU and libglut (tests/web/tools/call_log, through tests/web/steps/linux_steps.cpp): the
 // page's list of a frame's calls is the program's, call for call, for each view; the picture at
 // a step is Mesa's picture of the calls up to it; the state after each call is Mesa's glGet and
 // glIsEnabled at the same point. And the list as a student reaches it: a finger, the keyboard,
@@ -14,7 +14,7 @@ const path = require('node:path');
 const nodeTest = require('node:test');
 const {before, after, describe} = nodeTest;
 const assert = require('node:assert/strict');
-const shared = require('./pictures.js');
+const shared = require('../tools/browser/shared.js');
 const {pageUrl, patience, engines, settle, linuxPicture, assertSamePicture, assertIdentical,
        canvasPicture, project} = shared;
 const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
@@ -63,7 +63,7 @@ function routineGroups(view, count) {
   ];
 }
 
-// Mesa's state after a call, as call_log.cpp writes it: the call's number, then "-" between
+// Mesa's state after a call, as the call-logging library writes it: the call's number, then "-" between
 // glBegin and glEnd, or the matrix mode, the model-view stack's depth and top, lighting, the
 // eight lights, the two polygon modes, the current colour, the raster position's validity and
 // the raster position.
@@ -113,7 +113,7 @@ function changedEntries(was, now) {
       .filter(([, d]) => d).map(([name]) => name);
 }
 
-// Mesa's depth buffer after a step, as call_log.cpp writes it: rows from the bottom.
+// Mesa's depth buffer after a step, as the call-logging library writes it: rows from the bottom.
 function mesaDepth(name) {
   const data = fs.readFileSync(path.join(pictures, 'step-' + name + '.depth'));
   const header = data.indexOf(10);
@@ -160,31 +160,15 @@ const phone = engines.can.devtools ? {width: 390, height: 844, deviceScaleFactor
                                       hasTouch: true} : laptop;
 
 async function openPage(viewport) {
-  browser = await shared.launch(viewport.deviceScaleFactor);
-  page = await browser.newPage();
-  if (engines.can.console) {
-    page.on('console', (m) => {
-      if (['warning', 'warn', 'error'].includes(m.type()) && /webgl/i.test(m.text())) {
-        webglWarnings.push(m.text());
-      }
-    });
-  }
-  await page.setViewport(viewport);
-  await page.goto(pageUrl, {waitUntil: 'load', timeout: patience});
-  await page.waitForFunction(() => benzeneViewer.frames >= 1, {timeout: patience});
-  await settle(page);
+  ({browser, page} = await shared.openPage(viewport, {onConsole: (m) => {
+    if (['warning', 'warn', 'error'].includes(m.type()) && /webgl/i.test(m.text())) {
+      webglWarnings.push(m.text());
+    }
+  }}));
 }
 
 // Presses each key with the picture focused, one at a time, each frame's list waited for.
-async function pressAll(keys) {
-  await page.evaluate(() => document.getElementById('canvas').focus());
-  for (const key of keys) {
-    const before = await page.evaluate(() => benzeneViewer.frames);
-    await page.keyboard.press(key);
-    await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
-  }
-  await settle(page);
-}
+const pressAll = (keys) => shared.pressAll(page, keys);
 
 async function stepsOn() {
   await page.evaluate(() => {

@@ -1,12 +1,12 @@
 // The Linux program's frame call by call, which the page's "Pas a pas" is compared with: the
-// real binary on the suite's X server, with call_log.cpp put before libGL, libGLU and libglut.
-// For each view, its last frame's calls and the state that Mesa gives after each (glGet,
-// glIsEnabled); for a table of steps, the window as Mesa draws the calls up to the step and
-// nothing after. Written into the folder that BENZENE_WEB_PICTURES names:
+// real binary on the suite's X server, with the call-logging library (tools/call_log) put before
+// libGL, libGLU and libglut. For each view, its last frame's calls and the state that Mesa gives
+// after each (glGet, glIsEnabled); for a table of steps, the window as Mesa draws the calls up to
+// the step and nothing after. Written into the folder that BENZENE_WEB_PICTURES names:
 //   steps-VIEW.calls     the program's calls, one a line, as web_capture --calls writes them
-//   steps-VIEW.states    the state after each of them, one a line, as call_log.cpp writes it
+//   steps-VIEW.states    the state after each of them, one a line, as the call log writes it
 //   step-VIEW-WHAT.ppm   the window after step WHAT
-//   step-VIEW-WHAT.depth its depth buffer then, as call_log.cpp writes it
+//   step-VIEW-WHAT.depth its depth buffer then, as the call log writes it
 //   steps.txt            a line "VIEW WHAT STEP" for each picture, STEP counted from 0
 #include <cstdio>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "e2e/program.h"
-#include "web/linux_files.h"
+#include "web/tools/linux_files.h"
 
 namespace e2e {
 namespace {

@@ -40,15 +40,17 @@ BENZENE_ENTRY_POINTS(BENZENE_DECLARE_IMPLEMENTATION)
 #define BENZENE_INSIDE_glu const ffgl::LibraryCall inside;
 #define BENZENE_INSIDE_glut const ffgl::LibraryCall inside;
 
+// Watched, the call is described and the hook's word taken apart from the usual path, which
+// then runs the implementation once, with the arguments as the hook left them.
 #define BENZENE_DEFINE_ENTRY_POINT(library, result, name, ...)                                  \
   result name(BENZENE_PARAMETERS(__VA_ARGS__)) {                                                \
-    if (ffgl::callsWatched()) {                                                                 \
+    if (__builtin_expect(ffgl::callsWatched(), 0)) {                                            \
       ffgl::Call call{                                                                          \
           #name, {BENZENE_DESCRIBE(__VA_ARGS__)}, BENZENE_ARGUMENT_COUNT(__VA_ARGS__), 0};      \
       if (!ffgl::watchCall(call)) {                                                             \
         return ffgl::nothing<result>();                                                         \
       }                                                                                         \
-      BENZENE_INSIDE_##library return ffgl::implementation::name(BENZENE_TAKE(__VA_ARGS__));    \
+      BENZENE_TAKE_BACK(__VA_ARGS__)                                                            \
     }                                                                                           \
     BENZENE_INSIDE_##library return ffgl::implementation::name(BENZENE_ARGUMENTS(__VA_ARGS__)); \
   }

@@ -160,8 +160,9 @@ using Display = void (*)();
 //   BENZENE_ARGUMENTS       the names, to pass them on: light, pname, params
 //   BENZENE_DESCRIBE        the ffgl::CallArgument of each, in braces' content
 //   BENZENE_ARGUMENT_COUNT  how many there are
-//   BENZENE_TAKE(call, ...) each argument again, as its type, from an ffgl::Call `call`, which a
-//                           hook may have changed
+//   BENZENE_TAKE            each argument again, as its type, from an ffgl::Call named `call`,
+//                           which a hook may have changed
+//   BENZENE_TAKE_BACK       the same, each assigned to its parameter, as statements
 
 #define BENZENE_EXPAND(...) __VA_ARGS__
 #define BENZENE_APPLY(macro, ...) macro(__VA_ARGS__)
@@ -244,3 +245,19 @@ using Display = void (*)();
 #define BENZENE_TAKE_FROM_call(i, argument) \
   BENZENE_APPLY(BENZENE_TAKE_, call, i, BENZENE_EXPAND argument)
 #define BENZENE_TAKE(...) BENZENE_EACH(BENZENE_TAKE_FROM_call, BENZENE_COMMA, __VA_ARGS__)
+
+#define BENZENE_TAKE_BACK_(call, i, kind, type, name, length) \
+  BENZENE_TAKE_BACK_##kind(name, BENZENE_TAKE_##kind(call, i, type))
+#define BENZENE_TAKE_BACK_ONE(name, value) name = value;
+#define BENZENE_TAKE_BACK_enumerant BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_bitfield BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_integer BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_real BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_floats BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_doubles BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_pointer BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_none(name, value)
+#define BENZENE_TAKE_BACK_FROM_call(i, argument) \
+  BENZENE_APPLY(BENZENE_TAKE_BACK_, call, i, BENZENE_EXPAND argument)
+#define BENZENE_TAKE_BACK(...) \
+  BENZENE_EACH(BENZENE_TAKE_BACK_FROM_call, BENZENE_NOTHING, __VA_ARGS__)

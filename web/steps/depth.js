@@ -57,29 +57,24 @@ mergeInto(LibraryManager.library, {
 
   // The depth texture on the canvas, as grey: `near` white, `far` webglDepthFarGrey, 1 black.
   // The frame's draws set every state they use but the framebuffer, which is bound again after.
-  webglShowDepth__deps: ['$webgl', '$webglDepth', '$webglDepthTarget', '$webglDepthFarGrey'],
+  webglShowDepth__deps: ['$webgl', '$webglProgram', '$webglDepth', '$webglDepthTarget',
+                          '$webglDepthFarGrey'],
   webglShowDepth: function(near, far) {
     var gl = webgl.gl, t = webglDepth.target;
     if (!gl || webgl.lost || !webglDepth.on || !t || t.generation !== webgl.generation) return;
     var p = webglDepth.program;
     if (!p || p.generation !== webgl.generation) {
-      var program = gl.createProgram();
-      [[gl.VERTEX_SHADER, '#version 300 es\nvoid main() {\n' +
+      // Compiled as the renderer compiles its own.
+      var program = webglProgram(gl, '#version 300 es\nvoid main() {\n' +
         // One triangle over the whole canvas, of its vertex numbers alone.
         '  vec2 corner = vec2(float((gl_VertexID & 1) << 2), float((gl_VertexID & 2) << 1));\n' +
-        '  gl_Position = vec4(corner - 1.0, 0.0, 1.0);\n}\n'],
-       [gl.FRAGMENT_SHADER, '#version 300 es\nprecision highp float;\n' +
+        '  gl_Position = vec4(corner - 1.0, 0.0, 1.0);\n}\n', [], null,
+        '#version 300 es\nprecision highp float;\n' +
         'uniform highp sampler2D depth;\nuniform vec3 range;\nout vec4 fragment;\n' +
         'void main() {\n  float d = texelFetch(depth, ivec2(gl_FragCoord.xy), 0).r;\n' +
         '  float t = clamp((d - range.x) / (range.y - range.x), 0.0, 1.0);\n' +
         '  float grey = d >= 1.0 ? 0.0 : mix(1.0, range.z, t);\n' +
-        '  fragment = vec4(grey, grey, grey, 1.0);\n}\n']].forEach(function(s) {
-        var shader = gl.createShader(s[0]);
-        gl.shaderSource(shader, s[1]);
-        gl.compileShader(shader);
-        gl.attachShader(program, shader);
-      });
-      gl.linkProgram(program);
+        '  fragment = vec4(grey, grey, grey, 1.0);\n}\n');
       p = webglDepth.program = {generation: webgl.generation, program: program, array: gl.createVertexArray(),
                                 range: gl.getUniformLocation(program, 'range'),
                                 depth: gl.getUniformLocation(program, 'depth')};

@@ -18,14 +18,16 @@ mergeInto(LibraryManager.library, {
     comparisons: [],
   },
 
-  // A program of `vertexSource` and the one fragment shader (the interpolated colour, as smooth
-  // shading gives it), its inputs at locations 0 and 1; `captured` are the outputs that
-  // transform feedback writes out. Linked, not waited for: the GPU process compiles it while
-  // the page goes on, until something asks for its uniforms or draws with it.
-  $webglProgram: function(gl, vertexSource, inputs, captured) {
+  // A program of `vertexSource` and the drawing's one fragment shader (the interpolated colour,
+  // as smooth shading gives it), or `fragmentSource` where one is given; its inputs at locations
+  // 0, 1, ...; `captured` are the outputs that transform feedback writes out. Linked, not
+  // waited for: the GPU process compiles it while the page goes on, until something asks for
+  // its uniforms or draws with it.
+  $webglProgram: function(gl, vertexSource, inputs, captured, fragmentSource) {
     var program = gl.createProgram();
     var sources = [[gl.VERTEX_SHADER, vertexSource],
-                   [gl.FRAGMENT_SHADER, '#version 300 es\nprecision highp float;\nin vec4 shade;\n' +
+                   [gl.FRAGMENT_SHADER, fragmentSource ||
+                                        '#version 300 es\nprecision highp float;\nin vec4 shade;\n' +
                                         'out vec4 fragment;\nvoid main() { fragment = shade; }\n']];
     sources.forEach(function(s) {
       var shader = gl.createShader(s[0]);

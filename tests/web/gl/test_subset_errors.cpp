@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "support/gl_window.h"
+#include "support/param_name.h"
 #include "web/gl/gl_entry_points.h"
 
 namespace {
@@ -131,11 +132,7 @@ TEST(SubsetErrors, AVectorParameterThroughGlLightf) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, SubsetErrorTest, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           }
-                           return name;
+                           return support::paramName(info.param.name);
                          });
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "steps/steps.h"
+#include "support/param_name.h"
 
 namespace {
 
@@ -46,6 +47,14 @@ const std::vector<std::string> programFrame = {
     "glFlush()",                                           // 17
 };
 
+// Its groups: the routines in display's order, the carbon units inside the model.
+const std::vector<steps::Group> programGroups = {
+    {"Effacer l'image", 0, 1, -1},          {"Le mode des polygones, la matrice sauvee", 2, 3, -1},
+    {"Les axes, sans eclairage", 4, 5, -1}, {"Les lumieres, placees sous la camera", 6, 8, -1},
+    {"Les rotations du modele", 9, 9, -1},  {"Le modele", 10, 15, -1},
+    {"Unite du carbone 0", 11, 12, 5},      {"Unite du carbone 1", 13, 14, 5},
+    {"La fin de l'image", 16, 17, -1}};
+
 struct Case {
   const char* name;
   std::vector<std::string> calls;
@@ -63,31 +72,14 @@ std::vector<std::string> without(std::vector<std::string> calls, std::size_t fir
 
 const int frameCalls = static_cast<int>(programFrame.size());
 const std::vector<Case> cases = {
-    {"the program's order",
-     programFrame,
-     {{"Effacer l'image", 0, 1, -1},
-      {"Le mode des polygones, la matrice sauvee", 2, 3, -1},
-      {"Les axes, sans eclairage", 4, 5, -1},
-      {"Les lumieres, placees sous la camera", 6, 8, -1},
-      {"Les rotations du modele", 9, 9, -1},
-      {"Le modele", 10, 15, -1},
-      {"Unite du carbone 0", 11, 12, 5},
-      {"Unite du carbone 1", 13, 14, 5},
-      {"La fin de l'image", 16, 17, -1}}},
+    {"the program's order", programFrame, programGroups},
     {"no axes", without(programFrame, 4, 2), {{"L'image", 0, frameCalls - 3, -1}}},
     {"the model's push without its pop",
      without(programFrame, 15, 3),
      {{"L'image", 0, frameCalls - 4, -1}}},
     {"nothing after the model",
      without(programFrame, 16, 2),
-     {{"Effacer l'image", 0, 1, -1},
-      {"Le mode des polygones, la matrice sauvee", 2, 3, -1},
-      {"Les axes, sans eclairage", 4, 5, -1},
-      {"Les lumieres, placees sous la camera", 6, 8, -1},
-      {"Les rotations du modele", 9, 9, -1},
-      {"Le modele", 10, 15, -1},
-      {"Unite du carbone 0", 11, 12, 5},
-      {"Unite du carbone 1", 13, 14, 5}}},
+     {programGroups.begin(), programGroups.end() - 1}},
     {"no turns", without(programFrame, 9, 1), {{"L'image", 0, frameCalls - 2, -1}}},
 };
 
@@ -107,11 +99,7 @@ TEST_P(StepGroups, FollowThePublishedRoutines) {
 
 INSTANTIATE_TEST_SUITE_P(Frames, StepGroups, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name = info.param.name;
-                           for (char& ch : name) {
-                             ch = std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-                           }
-                           return name;
+                           return support::paramName(info.param.name);
                          });
 
 }  // namespace

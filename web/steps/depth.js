@@ -92,5 +92,6 @@ mergeInto(LibraryManager.library, {
     gl.bindVertexArray(p.array);
     gl.drawArrays(gl.TRIANGLES, 0, 3);
     gl.bindFramebuffer(gl.FRAMEBUFFER, t.framebuffer);
+    webgl.current = {};  // the renderer's state is no longer what it last set
   },
 });

@@ -16,6 +16,32 @@ mergeInto(LibraryManager.library, {
     finishedChecked: false,  // the drawing program's link status has been asked for
     checkDue: false,   // the link status of the programs made is to be asked for
     comparisons: [],
+    // The context's state as the renderer last set it, so that a draw sets only what changed:
+    // forgotten at each start, and by whatever else sets it (the depth view).
+    current: {},
+  },
+
+  // The renderer's state setters, each a call to WebGL only where the state differs.
+  $webglUse__deps: ['$webgl'],
+  $webglUse: function(gl, program) {
+    if (webgl.current.program !== program) {
+      gl.useProgram(program);
+      webgl.current.program = program;
+    }
+  },
+  $webglBindArray__deps: ['$webgl'],
+  $webglBindArray: function(gl, array) {
+    if (webgl.current.array !== array) {
+      gl.bindVertexArray(array);
+      webgl.current.array = array;
+    }
+  },
+  $webglCull__deps: ['$webgl'],
+  $webglCull: function(gl, on) {
+    if (webgl.current.cull !== on) {
+      if (on) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
+      webgl.current.cull = on;
+    }
   },
 
   // A program of `vertexSource` and the drawing's one fragment shader (the interpolated colour,
@@ -43,9 +69,10 @@ mergeInto(LibraryManager.library, {
 
   // A vertex array on a buffer of its own: for each input at locations 0, 1, ... its size in
   // floats, packed one after the other.
+  $webglVertexArray__deps: ['$webglBindArray'],
   $webglVertexArray: function(gl, sizes) {
     var array = gl.createVertexArray();
-    gl.bindVertexArray(array);
+    webglBindArray(gl, array);
     var buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
     var stride = 4 * sizes.reduce(function(a, b) { return a + b; }, 0), offset = 0;
@@ -58,7 +85,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // Everything the context holds, made on `gl`: at the start, and again on each restore.
-  $webglStart__deps: ['$webgl', '$webglProgram',
+  $webglStart__deps: ['$webgl', '$webglProgram', '$webglBindArray',
                                 '$webglVertexArray', '$webglCheckLater'],
   $webglStart: function(gl) {
     var layout = webgl.layout;
@@ -75,6 +102,7 @@ mergeInto(LibraryManager.library, {
     webgl.gl = gl;
     webgl.lost = false;
     webgl.generation += 1;
+    webgl.current = {};  // a restored context has its initial state
     // What the subset has already transformed, lit, clipped and culled: a position in clip
     // coordinates and a colour.
     webgl.finished = webglProgram(gl, '#version 300 es\n' +
@@ -86,7 +114,7 @@ mergeInto(LibraryManager.library, {
     webgl.litArrays = webglVertexArray(gl, layout.litInputs);
     webgl.litIndices = gl.createBuffer();
     gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, webgl.litIndices);
-    gl.bindVertexArray(null);
+    webglBindArray(gl, null);
     // Their uniforms, in a buffer at binding point 0, where a linked program's one uniform block
     // starts: no program need be asked where its uniforms are, a question that would wait for
     // the GPU to have linked it.
@@ -145,9 +173,9 @@ mergeInto(LibraryManager.library, {
   // Makes a lit program current with the uniforms `u`, which its uniform block reads from the
   // buffer at binding point 0. Nothing here is a question to the GPU; only WebGL's useProgram
   // checks, once, that the program linked, and waits for what is left of its linking.
-  $webglUseLit__deps: ['$webgl'],
+  $webglUseLit__deps: ['$webgl', '$webglUse'],
   $webglUseLit: function(gl, made, u) {
-    gl.useProgram(made.program);
+    webglUse(gl, made.program);
     gl.bindBuffer(gl.UNIFORM_BUFFER, webgl.litUniforms);
     gl.bufferData(gl.UNIFORM_BUFFER, u, gl.STREAM_DRAW);
   },
@@ -214,24 +242,31 @@ mergeInto(LibraryManager.library, {
 
   // What the subset's DrawState holds: the viewport and the depth test.
   $webglDrawState: function(gl, x, y, width, height, depthTest, depthFunc) {
-    gl.viewport(x, y, width, height);
-    if (depthTest) {
-      gl.enable(gl.DEPTH_TEST);
+    var c = webgl.current;
+    if (c.x !== x || c.y !== y || c.width !== width || c.height !== height) {
+      gl.viewport(x, y, width, height);
+      c.x = x; c.y = y; c.width = width; c.height = height;
+    }
+    depthTest = !!depthTest;
+    if (c.depthTest !== depthTest) {
+      if (depthTest) gl.enable(gl.DEPTH_TEST); else gl.disable(gl.DEPTH_TEST);
+      c.depthTest = depthTest;
+    }
+    if (depthTest && c.depthFunc !== depthFunc) {
       gl.depthFunc(depthFunc);
-    } else {
-      gl.disable(gl.DEPTH_TEST);
+      c.depthFunc = depthFunc;
     }
   },
 
-  webglDraw__deps: ['$webgl', '$webglDrawState'],
+  webglDraw__deps: ['$webgl', '$webglDrawState', '$webglCull', '$webglUse', '$webglBindArray'],
   webglDraw: function(primitive, vertices, count, x, y, width, height, depthTest,
                                 depthFunc) {
     var gl = webgl.gl;
     if (webgl.lost) return;
     webglDrawState(gl, x, y, width, height, depthTest, depthFunc);
-    gl.disable(gl.CULL_FACE);  // culled already, before the line mode, as OpenGL does it
-    gl.useProgram(webgl.finished);
-    gl.bindVertexArray(webgl.finishedArrays.array);
+    webglCull(gl, false);  // culled already, before the line mode, as OpenGL does it
+    webglUse(gl, webgl.finished);
+    webglBindArray(gl, webgl.finishedArrays.array);
     gl.bindBuffer(gl.ARRAY_BUFFER, webgl.finishedArrays.buffer);
     var floats = webgl.layout.finishedFloats;
     gl.bufferData(gl.ARRAY_BUFFER,
@@ -255,7 +290,7 @@ mergeInto(LibraryManager.library, {
   // drawn and kept under its name: a name's vertices never change. The last few are kept, more
   // than a program draws in a frame (the viewer draws five), so that one that records meshes
   // without end does not fill the GPU's memory.
-  $webglMesh__deps: ['$webgl', '$webglVertexArray',
+  $webglMesh__deps: ['$webgl', '$webglVertexArray', '$webglBindArray',
                                '$webglLitData'],
   //
   // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
@@ -265,7 +300,7 @@ mergeInto(LibraryManager.library, {
     var name = edges ? -mesh : mesh;
     var kept = webgl.meshes.get(name);
     if (kept) {
-      gl.bindVertexArray(kept.array);
+      webglBindArray(gl, kept.array);
       return;
     }
     var layout = webgl.layout;
@@ -285,6 +320,7 @@ mergeInto(LibraryManager.library, {
       var oldest = webgl.meshes.keys().next().value;
       var gone = webgl.meshes.get(oldest);
       webgl.meshes.delete(oldest);
+      if (webgl.current.array === gone.array) webglBindArray(gl, null);
       gl.deleteVertexArray(gone.array);
       gl.deleteBuffer(gone.buffer);
       if (gone.indices) gl.deleteBuffer(gone.indices);
@@ -293,7 +329,7 @@ mergeInto(LibraryManager.library, {
 
   // A lit batch, drawn with the shader named last: `draw` is the address of its record, whose
   // fields lie at the layout's offsets (sink.cpp's LitDraw).
-  webglDrawLit__deps: ['$webgl', '$webglLitProgram',
+  webglDrawLit__deps: ['$webgl', '$webglLitProgram', '$webglCull', '$webglBindArray',
                                  '$webglUseLit', '$webglDrawState',
                                  '$webglMesh', '$webglLitData'],
   webglDrawLit: function(draw) {
@@ -313,12 +349,12 @@ mergeInto(LibraryManager.library, {
     var cullBackFaces = field('cullBackFaces');
     // Front faces are counter-clockwise and the back ones culled, as OpenGL's initial state;
     // edges, whose polygons the shader has culled, are lines, which WebGL never culls.
-    if (cullBackFaces && !edges) gl.enable(gl.CULL_FACE); else gl.disable(gl.CULL_FACE);
+    webglCull(gl, !!(cullBackFaces && !edges));
     webglUseLit(gl, lit, u);
     if (mesh) {
       webglMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges);
     } else {
-      gl.bindVertexArray(webgl.litArrays.array);
+      webglBindArray(gl, webgl.litArrays.array);
       gl.bindBuffer(gl.ARRAY_BUFFER, webgl.litArrays.buffer);
       webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
     }
@@ -358,7 +394,7 @@ mergeInto(LibraryManager.library, {
                                         cpu: HEAPF32.slice(reference >> 2,
                                                            (reference >> 2) + vertexCount * floats)});
     }
-    gl.bindVertexArray(null);
+    // The vertex array stays bound: every draw binds its own before it loads an index buffer.
   },
 
   // A pixel of the frame just drawn, [x, y] from the lower left, copied by the GPU into a

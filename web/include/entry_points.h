@@ -248,14 +248,13 @@ using Display = void (*)();
 
 #define BENZENE_TAKE_BACK_(call, i, kind, type, name, length) \
   BENZENE_TAKE_BACK_##kind(name, BENZENE_TAKE_##kind(call, i, type))
-#define BENZENE_TAKE_BACK_ONE(name, value) name = value;
-#define BENZENE_TAKE_BACK_enumerant BENZENE_TAKE_BACK_ONE
-#define BENZENE_TAKE_BACK_bitfield BENZENE_TAKE_BACK_ONE
-#define BENZENE_TAKE_BACK_integer BENZENE_TAKE_BACK_ONE
-#define BENZENE_TAKE_BACK_real BENZENE_TAKE_BACK_ONE
-#define BENZENE_TAKE_BACK_floats BENZENE_TAKE_BACK_ONE
-#define BENZENE_TAKE_BACK_doubles BENZENE_TAKE_BACK_ONE
-#define BENZENE_TAKE_BACK_pointer BENZENE_TAKE_BACK_ONE
+#define BENZENE_TAKE_BACK_enumerant(name, value) name = value;
+#define BENZENE_TAKE_BACK_bitfield(name, value) name = value;
+#define BENZENE_TAKE_BACK_integer(name, value) name = value;
+#define BENZENE_TAKE_BACK_real(name, value) name = value;
+#define BENZENE_TAKE_BACK_floats(name, value) name = value;
+#define BENZENE_TAKE_BACK_doubles(name, value) name = value;
+#define BENZENE_TAKE_BACK_pointer(name, value) name = value;
 #define BENZENE_TAKE_BACK_none(name, value)
 #define BENZENE_TAKE_BACK_FROM_call(i, argument) \
   BENZENE_APPLY(BENZENE_TAKE_BACK_, call, i, BENZENE_EXPAND argument)

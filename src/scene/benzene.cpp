@@ -1,7 +1,5 @@
 #include "scene/benzene.h"
 
-#include <string>
-
 #include "app/view_state.h"
 #include "gl_headers.h"
 
@@ -152,30 +150,4 @@ bool modelPart(int place, ModelPart& part) {
     first += strands + 3;
   }
   return false;
-}
-
-std::string modelPartName(int place) {
-  ModelPart part{};
-  if (!modelPart(place, part)) {
-    return "une forme";
-  }
-  const std::string i = std::to_string(part.unit);
-  switch (part.kind) {
-    case ModelPartKind::carbon:
-      return "carbone " + i;
-    case ModelPartKind::ringBond:
-      if (part.style == BOND_THICK) {
-        return "liaison du cycle " + i + " (epaisse)";
-      }
-      if (part.style == BOND_SINGLE) {
-        return "liaison du cycle " + i + " (simple)";
-      }
-      return "liaison du cycle " + i +
-             (part.strand == 0 ? " (double, brin exterieur)" : " (double, brin interieur)");
-    case ModelPartKind::carbonHydrogenBond:
-      return "liaison C-H " + i;
-    case ModelPartKind::hydrogen:
-      return "hydrogene " + i;
-  }
-  return "une forme";
 }

@@ -2,7 +2,8 @@
 // hexagon in the plane z = 0, carbon 0 on +x, each with its hydrogen pointing away from the centre.
 #pragma once
 
-#include <string>
+#include <cstddef>
+#include <cstdio>
 
 // The look of one ring bond. The values matter: the ring takes the style of unit i from i & 1.
 enum BondStyle {
@@ -29,9 +30,36 @@ struct ModelPart {
 };
 // The part drawn `place`-th (from 0) under the view state; false past the model's last.
 bool modelPart(int place, ModelPart& part);
-// Its name, in French without accents: "carbone 0", "liaison du cycle 1 (double, brin
-// exterieur)", "liaison C-H 3"; "une forme" past the model's last.
-std::string modelPartName(int place);
+// Its name, in French without accents, into `out` (`size` bytes, the end included): "carbone 0",
+// "liaison du cycle 1 (double, brin exterieur)", "liaison C-H 3"; "une forme" past the model's
+// last. Inline, for whoever names the model's parts: the program itself never does, and so
+// carries none of it.
+inline void modelPartName(int place, char* out, std::size_t size) {
+  ModelPart part{};
+  if (!modelPart(place, part)) {
+    std::snprintf(out, size, "une forme");
+    return;
+  }
+  const char* bond = part.style == BOND_THICK    ? " (epaisse)"
+                     : part.style == BOND_SINGLE ? " (simple)"
+                     : part.strand == 0          ? " (double, brin exterieur)"
+                                                 : " (double, brin interieur)";
+  switch (part.kind) {
+    case ModelPartKind::carbon:
+      std::snprintf(out, size, "carbone %d", part.unit);
+      return;
+    case ModelPartKind::ringBond:
+      std::snprintf(out, size, "liaison du cycle %d%s", part.unit, bond);
+      return;
+    case ModelPartKind::carbonHydrogenBond:
+      std::snprintf(out, size, "liaison C-H %d", part.unit);
+      return;
+    case ModelPartKind::hydrogen:
+      std::snprintf(out, size, "hydrogene %d", part.unit);
+      return;
+  }
+  std::snprintf(out, size, "une forme");
+}
 // One carbon at (2, 0, 0), its ring bond of the given style to (1, sqrt 3, 0), its C-H bond and
 // its hydrogen at (3.2, 0, 0). A style outside the enumeration draws no ring bond.
 void drawCarbonUnit(int style);

@@ -14,6 +14,13 @@ namespace {
 const char* const axisNames[] = {"x", "y", "z"};
 constexpr int axisCount = 3;
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
+constexpr std::size_t longestPartName = 64;
+
+std::string partName(int place) {
+  char name[longestPartName];
+  modelPartName(place, name, sizeof name);
+  return name;
+}
 
 }  // namespace
 
@@ -249,7 +256,7 @@ std::string shapeName(const ffgl::PickedPrimitive& primitive) {
       return place >= 0 && place < axisCount ? std::string("etiquette ") + axisNames[place]
                                              : "un bitmap";
     default:
-      return place >= 0 ? modelPartName(place) : "un polygone";
+      return place >= 0 ? partName(place) : "un polygone";
   }
 }
 

@@ -13,6 +13,7 @@ namespace {
 
 Frame recording;
 int shapesSeen = 0;  // the model's parts drawn so far: each shape call draws the next
+constexpr std::size_t longestPartName = 64;
 
 bool isShape(const char* name) {
   return std::strcmp(name, "glutSolidSphere") == 0 || std::strcmp(name, "gluCylinder") == 0;
@@ -35,7 +36,9 @@ void recordCall(const ffgl::Call& call) {
   step.line = callLine(call);
   step.reading = callReading(call);
   if (isShape(call.name)) {
-    step.part = modelPartName(shapesSeen++);
+    char part[longestPartName];
+    modelPartName(shapesSeen++, part, sizeof part);
+    step.part = part;
   }
   recording.steps.push_back(step);
 }

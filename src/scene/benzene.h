@@ -34,6 +34,7 @@ bool modelPart(int place, ModelPart& part);
 // "liaison du cycle 1 (double, brin exterieur)", "liaison C-H 3"; "une forme" past the model's
 // last. Inline, for whoever names the model's parts: the program itself never does, and so
 // carries none of it.
+constexpr std::size_t modelPartNameSize = 64;  // room for the longest name and its end
 inline void modelPartName(int place, char* out, std::size_t size) {
   ModelPart part{};
   if (!modelPart(place, part)) {

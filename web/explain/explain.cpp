@@ -14,10 +14,9 @@ namespace {
 const char* const axisNames[] = {"x", "y", "z"};
 constexpr int axisCount = 3;
 constexpr double degreesPerRadian = 180.0 / 3.14159265358979323846;
-constexpr std::size_t longestPartName = 64;
 
 std::string partName(int place) {
-  char name[longestPartName];
+  char name[modelPartNameSize];
   modelPartName(place, name, sizeof name);
   return name;
 }

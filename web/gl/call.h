@@ -50,6 +50,12 @@ T pointerAs(const void* pointer) {
   }
 }
 
+// What a dropped call returns: nothing, no error, no quadric.
+template <typename T>
+T droppedResult() {
+  return T();
+}
+
 // How a call's arguments are spelled: each may be null, for the line's own spelling.
 struct CallSpelling {
   void (*enumerant)(std::string& text, double value);

@@ -20,12 +20,6 @@ struct LibraryCall {
   LibraryCall& operator=(const LibraryCall&) = delete;
 };
 
-// What a dropped call returns: nothing, no error, no quadric.
-template <typename T>
-T nothing() {
-  return T();
-}
-
 namespace implementation {
 #define BENZENE_DECLARE_IMPLEMENTATION(library, result, name, ...) \
   result name(BENZENE_PARAMETERS(__VA_ARGS__));
@@ -48,7 +42,7 @@ BENZENE_ENTRY_POINTS(BENZENE_DECLARE_IMPLEMENTATION)
       ffgl::Call call{                                                                          \
           #name, {BENZENE_DESCRIBE(__VA_ARGS__)}, BENZENE_ARGUMENT_COUNT(__VA_ARGS__), 0};      \
       if (!ffgl::watchCall(call)) {                                                             \
-        return ffgl::nothing<result>();                                                         \
+        return ffgl::droppedResult<result>();                                                   \
       }                                                                                         \
       BENZENE_TAKE_BACK(__VA_ARGS__)                                                            \
     }                                                                                           \

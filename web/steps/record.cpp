@@ -13,7 +13,6 @@ namespace {
 
 Frame recording;
 int shapesSeen = 0;  // the model's parts drawn so far: each shape call draws the next
-constexpr std::size_t longestPartName = 64;
 
 bool isShape(const char* name) {
   return std::strcmp(name, "glutSolidSphere") == 0 || std::strcmp(name, "gluCylinder") == 0;
@@ -36,7 +35,7 @@ void recordCall(const ffgl::Call& call) {
   step.line = callLine(call);
   step.reading = callReading(call);
   if (isShape(call.name)) {
-    char part[longestPartName];
+    char part[modelPartNameSize];
     modelPartName(shapesSeen++, part, sizeof part);
     step.part = part;
   }

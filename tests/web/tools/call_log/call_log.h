@@ -13,6 +13,8 @@
 // untold: what the jobs see is the program's own list, as the browser build's observer tells it.
 #pragma once
 
+#include <cstdio>
+
 #include "gl/call.h"
 
 extern "C" {
@@ -30,6 +32,10 @@ template <typename Function>
 Function next(const char* name) {
   return reinterpret_cast<Function>(real(name));
 }
+
+// The file that the environment variable `variable` names, opened for writing; null where it
+// names none.
+std::FILE* openNamed(const char* variable);
 
 // Whether the program is between glBegin and glEnd, where OpenGL answers no glGet.
 extern bool insideBeginEnd;

@@ -1,7 +1,6 @@
 // The log: each of the program's calls written to the file that BENZENE_CALL_LOG names, as
 // web_capture --calls writes it (gl/call.h's line), a dropped call too.
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "call_log.h"
@@ -9,10 +8,7 @@
 namespace {
 
 std::FILE* logFile() {
-  static std::FILE* file = [] {
-    const char* path = std::getenv("BENZENE_CALL_LOG");
-    return path != nullptr ? std::fopen(path, "w") : nullptr;
-  }();
+  static std::FILE* file = call_log::openNamed("BENZENE_CALL_LOG");
   return file;
 }
 

@@ -4,7 +4,6 @@
 #include <GL/gl.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "call_log.h"
@@ -12,10 +11,7 @@
 namespace {
 
 std::FILE* stateFile() {
-  static std::FILE* file = [] {
-    const char* path = std::getenv("BENZENE_STATE_LOG");
-    return path != nullptr ? std::fopen(path, "w") : nullptr;
-  }();
+  static std::FILE* file = call_log::openNamed("BENZENE_STATE_LOG");
   return file;
 }
 

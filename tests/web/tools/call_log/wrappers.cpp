@@ -21,6 +21,11 @@ namespace call_log {
 
 bool insideBeginEnd = false;
 
+std::FILE* openNamed(const char* variable) {
+  const char* path = std::getenv(variable);
+  return path != nullptr ? std::fopen(path, "w") : nullptr;
+}
+
 void* real(const char* name) {
   void* found = dlsym(RTLD_NEXT, name);
   if (found == nullptr) {
@@ -60,11 +65,6 @@ bool programCall(ffgl::Call& call) {
   return made;
 }
 
-template <typename T>
-T nothing() {
-  return T();
-}
-
 }  // namespace
 
 }  // namespace call_log
@@ -80,7 +80,7 @@ T nothing() {
     ffgl::Call call{                                                                     \
         #name, {BENZENE_DESCRIBE(__VA_ARGS__)}, BENZENE_ARGUMENT_COUNT(__VA_ARGS__), 0}; \
     if (!call_log::programCall(call)) {                                                  \
-      return call_log::nothing<result>();                                                \
+      return ffgl::droppedResult<result>();                                              \
     }                                                                                    \
     CALL_LOG_INSIDE_##library return real(BENZENE_TAKE(__VA_ARGS__));                    \
   }

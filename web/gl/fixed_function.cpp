@@ -32,7 +32,11 @@ Light defaultLight(int index) {
           fullCircleCutoff,
           1.0f,
           0.0f,
-          0.0f};
+          0.0f,
+          false,
+          false,
+          {0.0f, 0.0f, 0.0f, 0.0f},
+          {0.0f, 0.0f, 0.0f}};
 }
 
 State initialState() {
@@ -58,6 +62,7 @@ State initialState() {
   s.normal[0] = 0.0f;
   s.normal[1] = 0.0f;
   s.normal[2] = 1.0f;
+  s.normalSpecified = true;
   // The initial raster position is the origin, valid, in the initial colour (section 2.13).
   s.rasterValid = true;
   s.raster = {{0, 0, 0, 1}, {0, 0, 0}, {1, 1, 1, 1}};
@@ -187,6 +192,8 @@ namespace ffgl {
 
 void setSink(const Sink* newSink) { sink = newSink; }
 
+void attachWindow(int width, int height) { state.viewport = {0, 0, width, height}; }
+
 void flush() {
   flushLit();
   if (sink != nullptr) {
@@ -256,6 +263,7 @@ void glNormal3f(GLfloat nx, GLfloat ny, GLfloat nz) {
   state.normal[0] = nx;
   state.normal[1] = ny;
   state.normal[2] = nz;
+  state.normalSpecified = true;
 }
 
 void glColor4fv(const GLfloat* v) { std::memcpy(state.colour, v, sizeof state.colour); }
@@ -562,6 +570,8 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
     case GL_POSITION:
       // Taken into eye coordinates through the model-view matrix of this moment (section 2.14.1).
       transformPoint(state.modelview.top(), params, l->position);
+      std::memcpy(l->givenPosition, params, sizeof l->givenPosition);
+      l->positionGiven = true;
       break;
     case GL_SPOT_DIRECTION: {
       // A direction: the upper left 3x3 of the model-view matrix alone.
@@ -569,6 +579,8 @@ void glLightfv(GLenum light, GLenum pname, const GLfloat* params) {
       float eye[4];
       transformPoint(state.modelview.top(), direction, eye);
       std::memcpy(l->spotDirection, eye, sizeof l->spotDirection);
+      std::memcpy(l->givenDirection, params, sizeof l->givenDirection);
+      l->directionGiven = true;
       break;
     }
     case GL_SPOT_EXPONENT:

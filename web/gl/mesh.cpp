@@ -150,6 +150,7 @@ void drawMesh(const Mesh& mesh) {
       state.normal[0] = n[0];
       state.normal[1] = n[1];
       state.normal[2] = n[2];
+      state.normalSpecified = true;
     }
     return;
   }
@@ -171,6 +172,11 @@ void drawMesh(const Mesh& mesh) {
   if (observer != nullptr && observer->meshEnds != nullptr) {
     observer->meshEnds();
   }
+}
+
+void drawMeshFromArrays(const Mesh& mesh) {
+  drawMesh(mesh);
+  subset::state.normalSpecified = false;
 }
 
 }  // namespace ffgl

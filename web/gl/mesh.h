@@ -60,5 +60,9 @@ const Mesh::Edges& meshEdges(const Mesh& mesh);
 // Draws the mesh: what its glBegin, glNormal3f, glVertex3f and glEnd calls do, the errors and
 // the current normal included.
 void drawMesh(const Mesh& mesh);
+// Draws the mesh as glDrawElements draws it from arrays of its normals and vertices, as freeglut
+// draws its spheres: the same primitives, after which the current normal is unspecified, as a
+// vertex attribute is after a draw that took it from an enabled array.
+void drawMeshFromArrays(const Mesh& mesh);
 
 }  // namespace ffgl

@@ -131,6 +131,10 @@ struct Sink {
 // Installs the sink that every later primitive goes to; none is installed at first.
 void setSink(const Sink* sink);
 
+// The window that the program's context first draws to, `width` by `height` pixels: as OpenGL
+// does when a context is first made current to a window, the viewport becomes the whole of it.
+void attachWindow(int width, int height);
+
 // Hands on all that was drawn so far: glFlush does it, and so does glutSwapBuffers.
 void flush();
 

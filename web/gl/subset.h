@@ -62,14 +62,24 @@ struct Light {
   float constantAttenuation;
   float linearAttenuation;
   float quadraticAttenuation;
+  // The values that glLightfv last gave as position and spot direction, before the model-view
+  // matrix took them: OpenGL keeps only the product, and whoever steps through the program shows
+  // both.
+  bool positionGiven, directionGiven;
+  float givenPosition[4];
+  float givenDirection[3];
 };
 
 // The default material (section 2.14.2): no glMaterial is in the subset, so it never changes.
+// Nor do the culled face, the front face and the shade model, at their initial values.
 const float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
 const float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
 const float materialSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 const float materialEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
 constexpr float materialShininess = 0.0f;
+constexpr GLenum cullFaceMode = GL_BACK;
+constexpr GLenum frontFace = GL_CCW;
+constexpr GLenum shadeModel = GL_SMOOTH;
 
 struct Stack {
   Matrix levels[matrixStackDepth];
@@ -95,6 +105,7 @@ struct State {
   float sceneAmbient[4];
   float colour[4];
   float normal[3];
+  bool normalSpecified;  // false after a draw from arrays, until the next glNormal
   bool rasterValid;
   ffgl::Vertex raster;    // window position, depth and colour of the current raster position
   float rasterOrigin[2];  // its window position as glRasterPos gave it, before bitmaps moved it

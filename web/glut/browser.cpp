@@ -12,6 +12,7 @@
 
 #include "gl/entry.h"
 #include "glut/replay.h"
+#include "glut/watch.h"
 #include "web_gl.h"
 #include "webgl/renderer.h"
 
@@ -37,6 +38,25 @@ bool windowOpen = false;
 // The display callback is drawn again into a render mode of the subset's (a rehearsal, a pick):
 // nothing it draws is shown, and no frame is asked for.
 bool replaying = false;
+glut::RoutineWatch routineWatch{};
+bool startingUp = false;  // between glutCreateWindow's return and glutMainLoop
+
+void watchBegins(glut::Routine routine) {
+  if (routineWatch.begins != nullptr) {
+    routineWatch.begins(routine);
+  }
+}
+void watchEnds(glut::Routine routine) {
+  if (routineWatch.ends != nullptr) {
+    routineWatch.ends(routine);
+  }
+}
+
+void reshapeWindow(int width, int height) {
+  watchBegins(glut::Routine::reshape);
+  reshapeCallback(width, height);
+  watchEnds(glut::Routine::reshape);
+}
 
 void endOfProgram() {
   // The program is ending (Esc, or a failure): no key or frame may reach it any more.
@@ -66,7 +86,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int
   windowHeight = height;
   webgl::setOverlayBlock(block);
   if (running != 0 && reshapeCallback != nullptr) {
-    reshapeCallback(width, height);
+    reshapeWindow(width, height);
     if (draw != 0 && displayCallback != nullptr) {
       displayCallback();
     }
@@ -81,6 +101,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebResize(int width, int height, int
 extern "C" EMSCRIPTEN_KEEPALIVE void benzeneWebRehearse() {
   glut::replayFrame([] { ffgl::rehearse(true); }, [] { ffgl::rehearse(false); });
 }
+
+void glut::watchRoutines(const RoutineWatch& watch) { routineWatch = watch; }
 
 bool glut::replayFrame(void (*enter)(), void (*leave)()) {
   if (displayCallback == nullptr) {
@@ -133,7 +155,11 @@ int glutCreateWindow(const char* title) {
     std::exit(1);
   }
   windowOpen = true;
+  ffgl::attachWindow(windowWidth, windowHeight);  // the buffer's size, as the page gave it
   ffgl::setSink(&webgl::sink());
+  // What the program does next, up to its main loop, is its start-up.
+  startingUp = true;
+  watchBegins(glut::Routine::startUp);
   return 1;
 }
 
@@ -157,10 +183,14 @@ void glutSwapBuffers() {
 }
 
 void glutMainLoop() {
+  if (startingUp) {
+    startingUp = false;
+    watchEnds(glut::Routine::startUp);
+  }
   // The canvas is on the page already, at its size: the reshape that GLUT owes a window when it
   // is first shown comes now, and then the first frame.
   if (reshapeCallback != nullptr) {
-    reshapeCallback(windowWidth, windowHeight);
+    reshapeWindow(windowWidth, windowHeight);
   }
   // Returns to the browser for good; the first frame, keys and frames come back in through
   // callbacks.

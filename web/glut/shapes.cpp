@@ -137,7 +137,7 @@ void solidSphere(GLdouble radius, GLint slices, GLint stacks) {
     return;
   }
   // One triangle strip a stack, the two polar stacks included.
-  ffgl::drawMesh(sphereMesh(radius, slices, stacks).mesh);
+  ffgl::drawMeshFromArrays(sphereMesh(radius, slices, stacks).mesh);
 }
 
 void bitmapCharacter(const void* font, int character) {

@@ -44,6 +44,10 @@ typedef void GLvoid;
 #define GL_FRONT_AND_BACK 0x0408
 #define GL_LINE 0x1B01
 #define GL_FILL 0x1B02
+#define GL_CW 0x0900
+#define GL_CCW 0x0901
+#define GL_FLAT 0x1D00
+#define GL_SMOOTH 0x1D01
 
 #define GL_CURRENT_COLOR 0x0B00
 #define GL_CULL_FACE 0x0B44

@@ -359,6 +359,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
+  ffgl::attachWindow(width, height);
   ffgl::setSink(edges ? &gpuEdges : &recorder);
   ffgl::compareWithCpuPath(edges);
   initRenderState();

@@ -4,6 +4,63 @@
 // What the page has seen of the program: frames drawn, key presses delivered, its exit status.
 // And, for "Expliquer un pixel", the pixel chosen and how many times one was.
 var benzeneViewer = {frames: 0, presses: 0, exitStatus: null, pixel: null, picks: 0};
+// A button that acts as a finger or the mouse presses it and, where `repeat` is set, again and
+// again while it is held, as a held key repeats on most systems; Enter or Space on it, focused,
+// acts once. `pressed`, where given, runs after a pointer's first press.
+var benzeneHoldable = (function() {
+  var repeatDelay = 500;          // ms before the first repeat
+  var repeatInterval = 1000 / 30; // then thirty a second
+  var held = null;  // {button, pointerId, timer}
+  function letGo() {
+    if (!held) return;
+    clearTimeout(held.timer);
+    held = null;
+  }
+  document.addEventListener('visibilitychange', function() {
+    if (document.hidden) letGo();
+  });
+  var holdable = function(button, act, repeat, pressed) {
+    button.addEventListener('pointerdown', function(event) {
+      if (event.button !== 0 || button.disabled) return;
+      event.preventDefault();
+      letGo();
+      act();
+      if (repeat) {
+        held = {button: button, pointerId: event.pointerId, timer: 0};
+        button.setPointerCapture(event.pointerId);
+        var again = function() {
+          act();
+          held.timer = setTimeout(again, repeatInterval);
+        };
+        held.timer = setTimeout(again, repeatDelay);
+      }
+      if (pressed) pressed();
+    });
+    var end = function(event) {
+      if (held && held.button === button && event.pointerId === held.pointerId) letGo();
+    };
+    ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function(type) {
+      button.addEventListener(type, end);
+    });
+    // The pointer is captured, so the finger's leaving is told from where it is.
+    button.addEventListener('pointermove', function(event) {
+      if (!held || held.button !== button || event.pointerId !== held.pointerId) return;
+      var box = button.getBoundingClientRect();
+      if (event.clientX < box.left || event.clientX >= box.right || event.clientY < box.top ||
+          event.clientY >= box.bottom) {
+        letGo();
+      }
+    });
+    // A click that no pointer made (Enter or Space on the focused button): one press.
+    button.addEventListener('click', function(event) {
+      if (event.detail === 0 && !button.disabled) act();
+    });
+    button.addEventListener('contextmenu', function(event) { event.preventDefault(); });
+  };
+  // Whatever is held is let go: the controls are being disabled.
+  holdable.letGo = letGo;
+  return holdable;
+})();
 var Module = (function() {
   var canvas = document.getElementById('canvas');
   var viewer = document.getElementById('viewer');
@@ -34,19 +91,11 @@ var Module = (function() {
 
   // A held turning control repeats as a held arrow key does on most systems; a switch or Echap
   // acts once however long it is held, so that a resting finger does not make the picture flicker.
-  var repeatDelay = 500;          // ms before the first repeat
-  var repeatInterval = 1000 / 30; // then thirty a second
   var repeats = {ArrowUp: true, ArrowDown: true, ArrowLeft: true, ArrowRight: true,
                  PageUp: true, PageDown: true};
-  var held = null;  // {button, pointerId, timer}
 
   function press(key) {
     if (Module['pressKey']) Module['pressKey'](key);
-  }
-  function letGo() {
-    if (!held) return;
-    clearTimeout(held.timer);
-    held = null;
   }
   function backToCanvas() {
     // The keyboard goes on acting on the viewer: Space is the viewer's, not a click on the
@@ -55,45 +104,7 @@ var Module = (function() {
   }
   controls.forEach(function(button) {
     var key = button.getAttribute('data-key');
-    button.addEventListener('pointerdown', function(event) {
-      if (event.button !== 0 || button.disabled) return;
-      event.preventDefault();
-      letGo();
-      press(key);
-      if (repeats[key]) {
-        held = {button: button, pointerId: event.pointerId, timer: 0};
-        button.setPointerCapture(event.pointerId);
-        var again = function() {
-          press(key);
-          held.timer = setTimeout(again, repeatInterval);
-        };
-        held.timer = setTimeout(again, repeatDelay);
-      }
-      backToCanvas();
-    });
-    var end = function(event) {
-      if (held && held.button === button && event.pointerId === held.pointerId) letGo();
-    };
-    ['pointerup', 'pointercancel', 'lostpointercapture'].forEach(function(type) {
-      button.addEventListener(type, end);
-    });
-    // The pointer is captured, so the finger's leaving is told from where it is.
-    button.addEventListener('pointermove', function(event) {
-      if (!held || held.button !== button || event.pointerId !== held.pointerId) return;
-      var box = button.getBoundingClientRect();
-      if (event.clientX < box.left || event.clientX >= box.right || event.clientY < box.top ||
-          event.clientY >= box.bottom) {
-        letGo();
-      }
-    });
-    // A click that no pointer made (Enter or Space on the focused button): one press.
-    button.addEventListener('click', function(event) {
-      if (event.detail === 0 && !button.disabled) press(key);
-    });
-    button.addEventListener('contextmenu', function(event) { event.preventDefault(); });
-  });
-  document.addEventListener('visibilitychange', function() {
-    if (document.hidden) letGo();
+    benzeneHoldable(button, function() { press(key); }, repeats[key] === true, backToCanvas);
   });
 
   // A switch shows whether it is flipped from the start, from the presses the page delivered.
@@ -134,7 +145,7 @@ var Module = (function() {
   // Where the viewer is not running (it has ended, or the browser has no WebGL 2), every
   // control is disabled, the teaching modes closed, and the status says why.
   function stopControls() {
-    letGo();
+    benzeneHoldable.letGo();
     controls.forEach(function(button) { button.disabled = true; });
     benzeneExplanation.end();
     benzeneSteps.end();

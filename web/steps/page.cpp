@@ -7,6 +7,7 @@
 #include <string>
 
 #include "glut/replay.h"
+#include "glut/watch.h"
 #include "steps/steps.h"
 #include "webgl/renderer.h"
 
@@ -16,8 +17,18 @@ extern "C" void benzeneStepsPageOpen();
 // The last frame's calls and their groups, as JSON (steps/steps.h); empty before the first
 // frame.
 namespace {
-[[maybe_unused]] const bool pageOpened = (benzeneStepsPageOpen(), true);
+
+void runBegins(glut::Routine routine) {
+  steps::startRun(routine == glut::Routine::startUp ? steps::Run::startUp : steps::Run::reshape);
+}
+void runEnds(glut::Routine /*routine*/) { steps::endRun(); }
+
+// The start-up and every reshape are recorded as the program makes them, the mode on or off: a
+// few calls each, made once and at each change of the window's size.
+[[maybe_unused]] const bool pageOpened =
+    (benzeneStepsPageOpen(), glut::watchRoutines({runBegins, runEnds}), true);
 const steps::Frame* recorded = nullptr;  // the frame last recorded
+
 }  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebSteps() {
@@ -49,10 +60,12 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* benzeneWebDepthRange() {
   return json;
 }
 
-// The canvas as the frame's steps up to `last` (from 0) leave it: the frame drawn again, its
-// drawing cut after that step.
+// The canvas as the steps up to `last` (from 0) leave it: the frame drawn again, its drawing cut
+// after that step. The start-up's and the reshape's calls draw nothing, and the window shows
+// what it showed before them until the frame's clear: the whole frame.
 extern "C" EMSCRIPTEN_KEEPALIVE int benzeneWebStepTo(int last) {
   static int cutAt = 0;
-  cutAt = last;
+  const int frameFirst = recorded != nullptr ? recorded->frameFirst : 0;
+  cutAt = last < frameFirst ? -1 : last - frameFirst;
   return glut::replayFrame([] { steps::startCut(cutAt, &webgl::sink()); }, steps::endCut) ? 1 : 0;
 }

@@ -1,6 +1,7 @@
 // "Pas a pas": the last frame's calls, as the program made them, one step each, with the state
-// that each call leaves, grouped by the program's routines; and the frame drawn again up to a
-// chosen step. Both are render modes of the subset's (gl/mode.h), entered and left around one
+// that each call leaves, grouped by the program's routines, after the calls that the program
+// made outside a frame (its start-up's and its last reshape's, recorded as it made them); and
+// the frame drawn again up to a chosen step. Both are render modes of the subset's (gl/mode.h), entered and left around one
 // more call of the display callback: recording draws nothing, and the cut draws into the sink
 // it is given what the calls up to the step draw, and nothing after, while the state runs on to
 // the frame's end.
@@ -30,10 +31,23 @@ struct Group {
   int parent;
 };
 
+// The steps of the start-up, then of the last reshape, then of the frame, with their groups.
+// Each run begins in a state of its own: the start-up in OpenGL's initial state, the reshape in
+// what the program had left when the window changed, and the frame in what the start-up, the
+// reshape and the frames before left.
 struct Frame {
   std::vector<Step> steps;
   std::vector<Group> groups;
+  int reshapeFirst, frameFirst;  // the first step of each run
+  ffgl::StateSnapshot startUpBefore, reshapeBefore, frameBefore;
 };
+
+// The runs of the program's calls outside a frame, recorded as the program makes them: the
+// start-up's OpenGL calls (not GLUT's, which set the window up and name the callbacks), and the
+// reshape's. Each new run of one replaces the last.
+enum class Run { startUp, reshape };
+void startRun(Run run);
+void endRun();
 
 // The steps' groups: the frame's routines as the program publishes them (scene/frame.h), found
 // in their order, and the carbon units inside the model; the whole frame one group where a
@@ -59,11 +73,13 @@ struct DepthRange {
 void startDepthRange();
 DepthRange endDepthRange();
 
-// The frame's steps as JSON, for the page: each call's line, reading and part, and the groups.
+// The frame's steps as JSON, for the page: each call's line, reading and part, the groups, and
+// where the reshape's and the frame's steps begin.
 std::string frameJson(const Frame& frame);
-// The state after step `step` and after the one before it (for the first, after the last: the
-// frame begins in the state that the frame before left), as JSON {"before": ..., "after": ...};
-// "null" for a step that the frame does not have.
+// The state after step `step` and before it (for a run's first step, the state the run began
+// in), as JSON {"before": ..., "after": ..., "run": "startUp" | "reshape" | "frame",
+// "runFirst": whether the step is its run's first}; "null" for a step that the frame does not
+// have.
 std::string stateJson(const Frame& frame, int step);
 
 }  // namespace steps

@@ -1,9 +1,11 @@
-// "Pas a pas", the page's panel: the button that puts the mode on, the last frame's calls as the
-// program made them (Module.steps, as JSON), grouped by its routines, and the picture as the
-// calls up to the one chosen leave it (Module.stepTo). A call is chosen by a tap on its line, by
-// the slider, or by the arrows on the list: one call, or one group with Page Up and Page Down.
-// Beside the list, the state after the call, each entry that the call changed marked. The
-// loader hands it the frames drawn (benzeneSteps.frameDrawn).
+// "Pas a pas", the page's panel: the button that puts the mode on, the program's calls as it made
+// them (Module.steps, as JSON): its start-up's, its last reshape's and the last frame's, grouped
+// by its routines, and the picture as the calls up to the one chosen leave it (Module.stepTo). A
+// call is chosen by the buttons (one call, one group, repeated while held), a tap on its line,
+// the slider, or the arrows on the list: one call, or one group with Page Up and Page Down.
+// Under the chosen call, what it changed; beside the list, the state after it in full, each
+// entry that the call changed marked. The loader hands it the frames drawn
+// (benzeneSteps.frameDrawn).
 //
 // Each new frame gives a new list; the chosen call stays the same call of the same group (a
 // group's length changes from look to look). With the mode off, nothing of it runs.
@@ -13,27 +15,42 @@ var benzeneSteps = (function() {
   var summary = document.getElementById('steps-summary');
   var slider = document.getElementById('steps-slider');
   var list = document.getElementById('steps-list');
-  var stateBox = document.getElementById('steps-state');
+  var stateBox = document.getElementById('steps-state-entries');
+  var stateBefore = document.getElementById('steps-state-before');
+  var changesBox = document.createElement('div');  // under the chosen call
+  changesBox.id = 'steps-changes';
   var depthButton = document.getElementById('steps-depth');
   var depthNote = document.getElementById('steps-depth-note');
+  var picture = document.getElementById('picture');
+  var nav = document.getElementById('steps-nav');
   var on = false;
   var depth = false;    // the depth buffer shown in place of the colours
   var range = null;     // the frame's [nearest, farthest] window depths, while it is
   var frame = null;     // Module.steps' last answer
-  var chosen = -1;      // the step shown, from 0; the last step is the whole frame
+  var chosen = -1;      // the step shown, from 0; the last step is the whole frame; the steps
+                        // before frame.frameFirst are the start-up's and the reshape's
   var place = null;     // the chosen step as {group, offset}, to find it again in the next frame
   var lines = [];       // the list's line for each step
   var queued = false;
   var shownUpTo = -1;   // the call the picture is drawn to, -1 for the whole frame
 
-  // Tells the window which call the picture is drawn to, for whoever reads it.
+  // The picture at a step, as the frame's call it is drawn to: -1 for the whole frame, which the
+  // window shows through the start-up's and the reshape's calls, as they draw nothing.
+  function frameCall(step) {
+    return step === last() || step < frame.frameFirst ? -1 : step - frame.frameFirst;
+  }
+  // Tells the window which of the frame's calls the picture is drawn to, for whoever reads it.
   function showUpTo(step) {
     shownUpTo = step;
     if (Module['pictureUpTo']) Module['pictureUpTo'](step);
   }
 
   var enumNames = {0x1700: 'GL_MODELVIEW', 0x1701: 'GL_PROJECTION', 0x1b01: 'GL_LINE',
-                   0x1b02: 'GL_FILL', 0x1b00: 'GL_POINT'};
+                   0x1b02: 'GL_FILL', 0x1b00: 'GL_POINT', 0x0404: 'GL_FRONT', 0x0405: 'GL_BACK',
+                   0x0408: 'GL_FRONT_AND_BACK', 0x0900: 'GL_CW', 0x0901: 'GL_CCW',
+                   0x1d00: 'GL_FLAT', 0x1d01: 'GL_SMOOTH', 0x0200: 'GL_NEVER', 0x0201: 'GL_LESS',
+                   0x0202: 'GL_EQUAL', 0x0203: 'GL_LEQUAL', 0x0204: 'GL_GREATER',
+                   0x0205: 'GL_NOTEQUAL', 0x0206: 'GL_GEQUAL', 0x0207: 'GL_ALWAYS'};
   function enumName(value) { return enumNames[value] || '0x' + value.toString(16); }
   function number(x) { return String(Math.round(x * 1000) / 1000); }
 
@@ -61,50 +78,223 @@ var benzeneSteps = (function() {
 
   // ---- The state after a call ------------------------------------------------------------------
 
-  var entries = [
-    ['Mode de matrice', function(s) { return enumName(s.matrixMode); }],
-    ['Profondeur de la pile model-view', function(s) { return String(s.modelviewDepth); }],
-    ['Sommet de la pile model-view', function(s) {
-      var rows = [];
-      for (var r = 0; r < 4; ++r) {
-        rows.push([0, 1, 2, 3].map(function(c) { return number(s.modelview[c * 4 + r]); }).join('  '));
-      }
-      return rows.join(' / ');
-    }],
-    ['Eclairage (GL_LIGHTING)', function(s) { return s.lighting ? 'allume' : 'eteint'; }],
-    ['Lumieres allumees', function(s) {
-      var names = [];
-      s.lights.forEach(function(enabled, i) { if (enabled) names.push('GL_LIGHT' + i); });
-      return names.length ? names.join(', ') : 'aucune';
-    }],
-    ['Mode des polygones (avant, arriere)', function(s) {
-      return enumName(s.polygonMode[0]) + ', ' + enumName(s.polygonMode[1]);
-    }],
-    ['Couleur courante', function(s) { return '(' + s.colour.map(number).join(', ') + ')'; }],
-    ['Position raster', function(s) {
-      return s.rasterValid ? '(' + s.raster.map(number).join(', ') + ')' : 'invalide';
-    }],
+  function vector(v) { return '(' + v.map(number).join(', ') + ')'; }
+  function onOff(on) { return on ? 'allume' : 'eteint'; }
+  // A matrix as it is written in mathematics, row by row; OpenGL keeps it column by column.
+  function matrix(m) {
+    var rows = [];
+    for (var r = 0; r < 4; ++r) {
+      rows.push([0, 1, 2, 3].map(function(c) { return number(m[c * 4 + r]); }).join('  '));
+    }
+    return rows.join('\n');
+  }
+  var matrixSaid = 'ecrite comme en mathematiques, ligne par ligne ; OpenGL la garde colonne par ' +
+                   'colonne, sa translation dans ses 13e a 15e nombres';
+  // A light's position or spot direction: as OpenGL keeps it, in eye coordinates, and where it
+  // came from.
+  function placed(now, given, what) {
+    var text = vector(now);
+    if (what === 'position') {
+      text += now[3] === 0 ? '\nune direction, car w = 0' : '\nun point, car w = ' + number(now[3]);
+    }
+    if (!given) return text + '\nla valeur initiale d\'OpenGL, multipliee par rien';
+    return text + '\ndonnee ' + vector(given) + ', multipliee par la matrice model-view du moment ' +
+           'de l\'appel';
+  }
+  function lightEntries(i) {
+    var name = 'GL_LIGHT' + i;
+    var l = function(s) { return s.light[i]; };
+    return [
+      ['lights.' + i, name + ' : allumee', function(s) { return s.lights[i] ? 'oui' : 'non'; }],
+      ['light.' + i + '.position', name + ' : position, dans le repere de l\'oeil', function(s) {
+        return placed(l(s).position, l(s).givenPosition, 'position');
+      }],
+      ['light.' + i + '.spotDirection', name + ' : direction du spot, dans le repere de l\'oeil', function(s) {
+        return placed(l(s).spotDirection, l(s).givenDirection, 'direction');
+      }],
+      ['light.' + i + '.ambient', name + ' : ambiante', function(s) { return vector(l(s).ambient); }],
+      ['light.' + i + '.diffuse', name + ' : diffuse', function(s) { return vector(l(s).diffuse); }],
+      ['light.' + i + '.specular', name + ' : speculaire', function(s) { return vector(l(s).specular); }],
+      ['light.' + i + '.spotCutoff', name + ' : demi-angle du cone (GL_SPOT_CUTOFF)', function(s) {
+        return number(l(s).spotCutoff) + (l(s).spotCutoff === 180 ? ', tout autour : pas de spot' : ' degres');
+      }],
+      ['light.' + i + '.spotExponent', name + ' : exposant du spot', function(s) { return number(l(s).spotExponent); }],
+      ['light.' + i + '.attenuation', name + ' : attenuations (constante, lineaire, quadratique)', function(s) {
+        return vector(l(s).attenuation);
+      }],
+    ];
+  }
+  function materialEntries(face, key) {
+    var m = function(s) { return s[key]; };
+    return [['ambiante', 'ambient'], ['diffuse', 'diffuse'], ['speculaire', 'specular'],
+            ['emission', 'emission']].map(function(c) {
+      return [key + '.' + c[1], 'Matiere ' + face + ' : ' + c[0], function(s) { return vector(m(s)[c[1]]); }];
+    }).concat([[key + '.shininess', 'Matiere ' + face + ' : brillance (GL_SHININESS)', function(s) {
+      return number(m(s).shininess);
+    }]]);
+  }
+  var otherLights = function(s) {
+    var names = [];
+    for (var i = 4; i < s.lights.length; ++i) if (s.lights[i]) names.push('GL_LIGHT' + i);
+    return names.length ? names.join(', ') : 'aucune';
+  };
+  // The state's sections, each entry the state's key that it shows (as Module.stepState names
+  // it), its name, its value as text from a state given as JSON, and what the value means.
+  var sections = [
+    ['Les matrices', [
+      ['matrixMode', 'Mode de matrice', function(s) { return enumName(s.matrixMode); }],
+      ['projectionDepth', 'Pile de projection : profondeur', function(s) { return String(s.projectionDepth); }],
+      ['projection', 'Matrice de projection', function(s) { return matrix(s.projection); }, matrixSaid],
+      ['modelviewDepth', 'Pile model-view : profondeur', function(s) { return String(s.modelviewDepth); }],
+      ['modelview', 'Matrice model-view (le sommet de la pile)', function(s) { return matrix(s.modelview); },
+       matrixSaid],
+    ]],
+    ['La fenetre et les faces', [
+      ['viewport', 'Viewport (x, y, largeur, hauteur)', function(s) { return s.viewport.join(', '); }],
+      ['depthTest', 'Test de profondeur (GL_DEPTH_TEST)', function(s) { return onOff(s.depthTest); }],
+      ['depthFunc', 'Fonction du test de profondeur', function(s) { return enumName(s.depthFunc); }],
+      ['cullFace', 'Elimination des faces (GL_CULL_FACE)', function(s) { return onOff(s.cullFace); }],
+      ['cullFaceMode', 'Face eliminee (glCullFace)', function(s) { return enumName(s.cullFaceMode); }],
+      ['frontFace', 'Face avant (glFrontFace)', function(s) { return enumName(s.frontFace); }],
+      ['polygonMode', 'Mode des polygones (avant, arriere)', function(s) {
+        return enumName(s.polygonMode[0]) + ', ' + enumName(s.polygonMode[1]);
+      }],
+      ['clearColour', 'Couleur d\'effacement', function(s) { return vector(s.clearColour); }],
+    ]],
+    ['L\'eclairage', [
+      ['lighting', 'Eclairage (GL_LIGHTING)', function(s) { return onOff(s.lighting); }],
+      ['normalize', 'Normalisation des normales (GL_NORMALIZE)', function(s) { return onOff(s.normalize); }],
+      ['autoNormal', 'Normales automatiques (GL_AUTO_NORMAL)', function(s) { return onOff(s.autoNormal); }],
+      ['shadeModel', 'Modele d\'ombrage (glShadeModel)', function(s) { return enumName(s.shadeModel); }],
+      ['lightModelAmbient', 'Ambiante du modele (GL_LIGHT_MODEL_AMBIENT)', function(s) { return vector(s.lightModelAmbient); }],
+    ]],
+    ['GL_LIGHT0', lightEntries(0)],
+    ['GL_LIGHT1', lightEntries(1)],
+    ['GL_LIGHT2', lightEntries(2)],
+    ['GL_LIGHT3', lightEntries(3)],
+    ['Les autres lumieres', [['lights.4-7', 'GL_LIGHT4 a GL_LIGHT7 : allumees', otherLights]]],
+    ['La matiere', materialEntries('avant', 'front').concat(materialEntries('arriere', 'back'))],
+    ['Les valeurs courantes', [
+      ['colour', 'Couleur courante', function(s) { return vector(s.colour); }],
+      ['normal', 'Normale courante', function(s) {
+        return s.normalSpecified ? vector(s.normal)
+            : 'non definie : glutSolidSphere dessine par des tableaux de sommets (glDrawElements), ' +
+              'apres quoi OpenGL ne dit pas ce que vaut la normale courante';
+      }],
+      ['raster', 'Position raster', function(s) {
+        var r = s.raster;
+        return (s.rasterValid ? 'valide' : 'invalide') + '\nx ' + number(r[0]) + ', y ' + number(r[1]) +
+               ' (dans la fenetre), z ' + number(r[2]) + ' (profondeur), w ' + number(r[3]) +
+               ' (le w de decoupage)';
+      }],
+    ]],
   ];
+  // The entries that a call gives a value to, whether or not the value is new: a light's entry
+  // that every frame gives again, to the value the frame before gave, is the call's all the same.
+  var capEntries = {0x0b50: 'Eclairage (GL_LIGHTING)', 0x0b71: 'Test de profondeur (GL_DEPTH_TEST)',
+                    0x0b44: 'Elimination des faces (GL_CULL_FACE)',
+                    0x0ba1: 'Normalisation des normales (GL_NORMALIZE)',
+                    0x0d80: 'Normales automatiques (GL_AUTO_NORMAL)'};
+  var lightParameters = {0x1200: 'ambiante', 0x1201: 'diffuse', 0x1202: 'speculaire',
+                         0x1203: 'position, dans le repere de l\'oeil',
+                         0x1204: 'direction du spot, dans le repere de l\'oeil',
+                         0x1205: 'exposant du spot', 0x1206: 'demi-angle du cone (GL_SPOT_CUTOFF)',
+                         0x1207: 'attenuations (constante, lineaire, quadratique)',
+                         0x1208: 'attenuations (constante, lineaire, quadratique)',
+                         0x1209: 'attenuations (constante, lineaire, quadratique)'};
+  var lightZero = 0x4000;
+  function lightEntry(light, what) {
+    var i = light - lightZero;
+    return i < 4 ? 'GL_LIGHT' + i + ' : ' + what : 'GL_LIGHT4 a GL_LIGHT7 : allumees';
+  }
+  var matrixCalls = {glLoadIdentity: 1, glRotatef: 1, glTranslatef: 1, glTranslated: 1,
+                     glMultMatrixf: 1, glMultMatrixd: 1, gluPerspective: 1, gluLookAt: 1};
+  var given = {glViewport: 'Viewport (x, y, largeur, hauteur)', glDepthFunc: 'Fonction du test de profondeur',
+               glClearColor: 'Couleur d\'effacement', glPolygonMode: 'Mode des polygones (avant, arriere)',
+               glLightModelfv: 'Ambiante du modele (GL_LIGHT_MODEL_AMBIENT)', glMatrixMode: 'Mode de matrice',
+               glColor4fv: 'Couleur courante', glNormal3f: 'Normale courante', glRasterPos3f: 'Position raster',
+               glBitmap: 'Position raster', glutBitmapCharacter: 'Position raster'};
+  function entriesGiven(line, before) {
+    var call = /^(\w+)\(([^,)]*)(?:, ([^,)]*))?/.exec(line);
+    if (!call) return [];
+    var name = call[1], first = Number(call[2]), second = Number(call[3]);
+    var modelview = before.matrixMode !== 0x1701;
+    var top = modelview ? 'Matrice model-view (le sommet de la pile)' : 'Matrice de projection';
+    var depth = modelview ? 'Pile model-view : profondeur' : 'Pile de projection : profondeur';
+    if (name === 'glEnable' || name === 'glDisable') {
+      return [first >= lightZero && first < lightZero + 8 ? lightEntry(first, 'allumee') : capEntries[first]];
+    }
+    if (name === 'glLightfv' || name === 'glLightf') return [lightEntry(first, lightParameters[second])];
+    if (matrixCalls[name]) return [top];
+    if (name === 'glPushMatrix' || name === 'glPopMatrix') return [depth, top];
+    return given[name] ? [given[name]] : [];
+  }
+
+  // Where the state before a run's first call came from.
+  var runBefore = {
+    startUp: 'Avant le premier appel du demarrage, l\'etat est l\'etat initial d\'OpenGL (le ' +
+             'viewport excepte, que la fenetre a donne a la creation du contexte).',
+    reshape: 'Avant le premier appel de la fenetre, l\'etat est ce que le programme avait laisse ' +
+             'quand la fenetre a change de taille.',
+    frame: 'Avant le premier appel de l\'image, l\'etat est ce qu\'ont laisse le demarrage, la ' +
+           'fenetre et l\'image d\'avant.',
+  };
+  // An entry's term and value; `how` says whether the call changed it ('changed', `was` its
+  // value before) or gave it the value it had ('given').
+  function entryFor(key, name, now, how, was, said) {
+    var term = document.createElement('dt'), value = document.createElement('dd');
+    term.textContent = name;
+    term.setAttribute('data-state', key);
+    value.textContent = now;
+    if (said) {
+      var note = document.createElement('span');
+      note.className = 'said';
+      note.textContent = '\n' + said;
+      value.appendChild(note);
+    }
+    if (how) {
+      term.className = value.className = how;
+      value.appendChild(document.createTextNode(
+          how === 'changed' ? '\n(change ; avant : ' + was.replace(/\n/g, ' ; ') + ')'
+                            : '\n(donne par l\'appel : la valeur qu\'il avait deja)'));
+    }
+    return [term, value];
+  }
+  // The whole state after the chosen call beside the list, and under the call what it changed
+  // and what it gave again: the names of the entries it changed, and of those it gave again.
   function showState() {
     var states = Module['stepState'](chosen);
-    if (!states) return [];
+    if (!states) return {changed: [], given: []};
     var after = states.after, before = states.before;
-    var changed = [];
+    var changed = [], again = [];
+    var set = entriesGiven(frame.steps[chosen].line, before);
+    var changes = document.createElement('dl');
     stateBox.textContent = '';
-    entries.forEach(function(entry) {
-      var now = entry[1](after), was = entry[1](before);
-      var term = document.createElement('dt'), value = document.createElement('dd');
-      term.textContent = entry[0];
-      value.textContent = now;
-      if (now !== was) {
-        term.className = value.className = 'changed';
-        value.textContent = now + ' (change)';
-        changed.push(entry[0]);
-      }
-      stateBox.appendChild(term);
-      stateBox.appendChild(value);
+    stateBefore.textContent = states.runFirst ? runBefore[states.run] : '';
+    sections.forEach(function(section) {
+      var heading = document.createElement('h4');
+      heading.textContent = section[0];
+      var entries = document.createElement('dl');
+      section[1].forEach(function(entry) {
+        var key = entry[0], name = entry[1];
+        var now = entry[2](after), was = entry[2](before);
+        var how = now !== was ? 'changed' : set.indexOf(name) >= 0 ? 'given' : '';
+        entryFor(key, name, now, how, was, entry[3]).forEach(function(node) { entries.appendChild(node); });
+        if (how) {
+          (how === 'changed' ? changed : again).push(name);
+          entryFor(key, name, now, how, was).forEach(function(node) { changes.appendChild(node); });
+        }
+      });
+      stateBox.appendChild(heading);
+      stateBox.appendChild(entries);
     });
-    return changed;
+    changesBox.textContent = '';
+    var title = document.createElement('p');
+    title.textContent = changed.length || again.length ? 'Ce que l\'appel ' + (chosen + 1) + ' donne :'
+        : 'L\'appel ' + (chosen + 1) + ' ne change rien de l\'etat.';
+    changesBox.appendChild(title);
+    if (changed.length || again.length) changesBox.appendChild(changes);
+    return {changed: changed, given: again};
   }
 
   // ---- The list --------------------------------------------------------------------------------
@@ -161,23 +351,59 @@ var benzeneSteps = (function() {
 
   // ---- Choosing a step -------------------------------------------------------------------------
 
-  function choose(i, focus) {
+  // The page may move to show the call, but for the slider, which would move from under the
+  // finger.
+  function choose(i, focus, keepPage) {
     chosen = Math.max(0, Math.min(last(), i));
     remember();
-    show(focus);
+    show(focus, !keepPage);
     draw();
   }
   // The picture at the chosen step: the frame cut after it, its colours or its depths. The pixel
   // that "Expliquer un pixel" explains is explained, and read back, as the step leaves it.
   function draw() {
     if (!Module['stepTo']) return;
-    showUpTo(chosen === last() ? -1 : chosen);
+    showUpTo(frameCall(chosen));
     Module['stepTo'](chosen);
     if (depth && range) Module['showDepth'](range[0], range[1]);
     benzeneExplanation.pictureChanged();
     if (Module['readWatchedPixel']) Module['readWatchedPixel']();
   }
-  function show(focus) {
+  // The part of the screen where the list can be seen: the list's box, less what the sticky
+  // picture above it and the buttons below it cover.
+  function seenBand() {
+    var view = list.getBoundingClientRect();
+    var band = {top: Math.max(view.top, 0), bottom: Math.min(view.bottom, innerHeight)};
+    [[picture, 'above'], [nav, 'below']].forEach(function(cover) {
+      var r = cover[0].getBoundingClientRect();
+      if (r.right <= view.left || r.left >= view.right || r.bottom <= r.top) return;
+      if (cover[1] === 'above' && r.top <= band.top) band.top = Math.max(band.top, r.bottom);
+      if (cover[1] === 'below' && r.bottom >= band.bottom) band.bottom = Math.min(band.bottom, r.top);
+    });
+    return band;
+  }
+  // The chosen line and what it changed, where they can be seen together: the list's own
+  // scroll moves them a little above the middle of what is seen of it; where too little of the
+  // list is seen (the page scrolled past it), the page brings the list's top under the picture
+  // first. The buttons, at the foot of the screen, stay where they are.
+  var leastSeen = 0.5;  // of the list's height: less than this, and the page moves
+  function bringIntoView(line, movePage) {
+    var view = list.getBoundingClientRect();
+    var band = seenBand();
+    if (movePage && band.bottom - band.top < leastSeen * Math.min(view.height, innerHeight)) {
+      var pictureBottom = Math.max(0, picture.getBoundingClientRect().bottom);
+      var under = getComputedStyle(picture).position === 'sticky' ? pictureBottom : 0;
+      window.scrollBy(0, view.top - under);
+      band = seenBand();
+    }
+    var at = line.getBoundingClientRect(), below = changesBox.getBoundingClientRect();
+    var height = below.bottom - at.top, seen = band.bottom - band.top;
+    if (at.top < band.top || below.bottom > band.bottom) {
+      list.scrollTop += at.top - band.top - Math.max(0, (seen - height) / 3);
+    }
+  }
+  // `chosenNow` where a student has just chosen the call, rather than a new frame come.
+  function show(focus, chosenNow) {
     slider.value = String(chosen);
     lines.forEach(function(line, i) {
       line.setAttribute('aria-current', i === chosen ? 'step' : 'false');
@@ -185,21 +411,28 @@ var benzeneSteps = (function() {
     });
     var line = lines[chosen];
     for (var box = line.closest('details'); box; box = box.parentElement.closest('details')) box.open = true;
-    // The chosen line in the middle of the list's own scroll, the page left where it is.
-    var at = line.getBoundingClientRect(), view = list.getBoundingClientRect();
-    if (at.top < view.top || at.bottom > view.bottom) {
-      list.scrollTop += at.top - view.top - (view.height - at.height) / 2;
-    }
+    var state = showState();
+    line.parentElement.appendChild(changesBox);
+    bringIntoView(line, chosenNow);
     if (focus) line.focus({preventScroll: true});
-    var changed = showState();
     var g = groupOf(chosen);
-    var said = 'Appel ' + (chosen + 1) + ' sur ' + frame.steps.length + ' : ' +
-        frame.steps[chosen].reading + (g >= 0 ? ', dans ' + frame.groups[g].name : '') + '. ' +
-        (changed.length ? 'Il change : ' + changed.join(', ') + '.' : 'Il ne change rien de l\'etat montre.') +
-        (chosen === last() ? ' L\'image entiere.' : '');
+    var said = ['Appel ' + (chosen + 1) + ' sur ' + frame.steps.length + ' : ' +
+                frame.steps[chosen].reading +
+                (g >= 0 ? ', dans le groupe "' + frame.groups[g].name + '".' : '.')];
+    if (state.changed.length) said.push('Il change : ' + state.changed.join(', ') + '.');
+    if (state.given.length) said.push('Il redonne, a la meme valeur : ' + state.given.join(', ') + '.');
+    if (!state.changed.length && !state.given.length) said.push('Il ne change rien de l\'etat.');
+    if (chosen < frame.frameFirst) {
+      said.push('Ces appels ne dessinent rien : l\'image est la fenetre telle qu\'elle est avant ' +
+                'l\'effacement de l\'image suivante.');
+    } else if (chosen === last()) {
+      said.push('L\'image entiere.');
+    }
+    said = said.join(' ');
     // The live region speaks when what it says changes, not at every frame of a drag.
     if (summary.textContent !== said) summary.textContent = said;
-    benzeneViewer.step = {chosen: chosen, count: frame.steps.length, frame: benzeneViewer.frames};
+    benzeneViewer.step = {chosen: chosen, count: frame.steps.length, frame: benzeneViewer.frames,
+                          frameFirst: frame.frameFirst};
   }
   // The next group's first call, or the previous group's (the group's own first, when inside it).
   function groupStep(forward) {
@@ -220,7 +453,16 @@ var benzeneSteps = (function() {
     event.preventDefault();
     choose(to, true);
   });
-  slider.addEventListener('input', function() { if (frame) choose(Number(slider.value), false); });
+  slider.addEventListener('input', function() { if (frame) choose(Number(slider.value), false, true); });
+  // The buttons: one call, or one group, back or on; held, they run through the calls. They keep
+  // their place as the list moves under them, and the focus stays on them.
+  var moves = {'back': function() { return chosen - 1; }, 'on': function() { return chosen + 1; },
+               'group-back': function() { return groupStep(false); },
+               'group-on': function() { return groupStep(true); }};
+  Array.prototype.forEach.call(document.querySelectorAll('#steps-nav button'), function(b) {
+    var move = moves[b.getAttribute('data-move')];
+    benzeneHoldable(b, function() { if (frame) choose(move(), false); }, true);
+  });
 
   // After the frame's own task is done with it, before the picture is shown: the list of the
   // frame just drawn, and the picture cut at the chosen call.
@@ -248,7 +490,7 @@ var benzeneSteps = (function() {
     show(false);
     // The frame's own read-back of the watched pixel was left to the step, where one was shown.
     var shownBefore = shownUpTo;
-    showUpTo(chosen === last() ? -1 : chosen);
+    showUpTo(frameCall(chosen));
     if (!depth && chosen === last() && shownBefore >= 0 && Module['readWatchedPixel']) {
       Module['readWatchedPixel']();
     }

@@ -5,6 +5,9 @@
 // the step and nothing after. Written into the folder that BENZENE_WEB_PICTURES names:
 //   steps-VIEW.calls     the program's calls, one a line, as web_capture --calls writes them
 //   steps-VIEW.states    the state after each of them, one a line, as the call log writes it
+//   steps-VIEW.before    the program's calls before its first frame: its start-up's and the
+//                        reshape's, one a line
+//   steps-VIEW.before-states the state after each of those
 //   step-VIEW-WHAT.ppm   the window after step WHAT
 //   step-VIEW-WHAT.depth its depth buffer then, as the call log writes it
 //   steps.txt            a line "VIEW WHAT STEP" for each picture, STEP counted from 0
@@ -46,6 +49,16 @@ bool writeLines(const std::vector<std::string>& lines, const std::string& path) 
     out << line << '\n';
   }
   return static_cast<bool>(out);
+}
+
+// What comes before the first line that `first` is, or the whole list.
+std::vector<std::string> before(const std::vector<std::string>& lines,
+                                bool (*first)(const std::string& line)) {
+  std::size_t end = 0;
+  while (end < lines.size() && !first(lines[end])) {
+    ++end;
+  }
+  return {lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(end)};
 }
 
 // The states of the frame before the last, `count` of them: the last frame's own last state is
@@ -191,6 +204,13 @@ TEST_F(LinuxSteps, OfEachViewAndStep) {
     ASSERT_EQ(after.size(), frame.size()) << "no whole frame of states for " << view.name;
     EXPECT_TRUE(writeLines(frame, into + "steps-" + view.name + ".calls"));
     EXPECT_TRUE(writeLines(after, into + "steps-" + view.name + ".states"));
+    const std::vector<std::string> startUp = before(
+        linesOf(calls), [](const std::string& line) { return line.rfind("glClearColor(", 0) == 0; });
+    const std::vector<std::string> startUpStates =
+        before(linesOf(states), [](const std::string& line) { return line == "frame"; });
+    ASSERT_EQ(startUp.size(), startUpStates.size()) << "a state for each call before the frame";
+    EXPECT_TRUE(writeLines(startUp, into + "steps-" + view.name + ".before"));
+    EXPECT_TRUE(writeLines(startUpStates, into + "steps-" + view.name + ".before-states"));
     callsOf.push_back(frame);
   }
 

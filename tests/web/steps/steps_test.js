@@ -36,7 +36,7 @@ const back = {' ': ' ', Enter: 'Enter', o: 'o', ArrowUp: 'ArrowDown', ArrowLeft:
 // drawFrame; drawFrame's calls before drawAxes; drawAxes; placeLights; the turns, between
 // placeLights and drawBenzene; drawBenzene; each drawCarbonUnit with the push and the turn of
 // drawBenzene's loop before it and the pop after it; and the calls after drawBenzene.
-function routineGroups(view, count) {
+function routineGroups(view, count, first) {
   const marks = linesOf('steps-' + view + '.routines').map((line) => {
     const [what, routine, n] = line.split(' ');
     return {what, routine, n: Number(n)};
@@ -60,57 +60,80 @@ function routineGroups(view, count) {
       name: 'Unite du carbone ' + i, first: m.n + 1 - 2,
       last: units.filter((u) => u.what === 'leave')[i].n + 1, parent: model})),
     {name: 'La fin de l\'image', first: at('leave', 'drawBenzene') + 1, last: count - 1, parent: -1},
-  ];
+  ].map((g) => ({...g, first: g.first + first, last: g.last + first,
+                 parent: g.parent >= 0 ? g.parent + 2 : -1}));
 }
 
-// Mesa's state after a call, as the call-logging library writes it: the call's number, then "-" between
-// glBegin and glEnd, or the matrix mode, the model-view stack's depth and top, lighting, the
-// eight lights, the two polygon modes, the current colour, the raster position's validity and
-// the raster position.
+// The program's calls before its first frame, as the call-logging library saw them, and the
+// state after each: its start-up's, before the first glViewport, and its last reshape's, from
+// the last glViewport on, which the page lists ahead of the frame's.
+function callsBefore(view) {
+  const calls = linesOf('steps-' + view + '.before');
+  const states = linesOf('steps-' + view + '.before-states').map(mesaState);
+  const reshape = calls.findIndex((line) => line.startsWith('glViewport('));
+  const last = calls.findLastIndex((line) => line.startsWith('glViewport('));
+  const keep = (list) => [...list.slice(0, reshape), ...list.slice(last)];
+  return {calls: keep(calls), states: keep(states), reshapeFirst: reshape};
+}
+
+// Mesa's state after a call, as the call-logging library writes it: the call's number, then "-"
+// between glBegin and glEnd, or the state as JSON, by the page's names.
 function mesaState(line) {
-  const f = line.split(' ');
-  if (f[1] === '-') return null;
-  const n = f.slice(1).map(Number);
-  return {matrixMode: n[0], modelviewDepth: n[1], modelview: n.slice(2, 18), lighting: n[18] === 1,
-          lights: n.slice(19, 27).map((v) => v === 1), polygonMode: n.slice(27, 29),
-          colour: n.slice(29, 33), rasterValid: n[33] === 1, raster: n.slice(34, 38)};
+  const at = line.indexOf(' ');
+  const rest = line.slice(at + 1);
+  return rest === '-' ? null : JSON.parse(rest);
 }
 // Both sides multiply the same single-precision matrices, each in its own order of operations:
 // a few units in the last place of the largest entry, some 19 (the eye's distance), apart: 1e-5
-// of it. The raster position goes through the projection and the viewport as well: a thousandth
-// of a pixel, some 30 units in the last place at 300 pixels. The colour is a copy.
+// of it; a light's position and spot direction are such products too. The raster position goes
+// through the projection and the viewport as well: a thousandth of a pixel, some 30 units in the
+// last place at 300 pixels. Everything else is a copy of what the program passed, or OpenGL's
+// initial value.
 const matrixTolerance = 1e-5 * 19;
 const rasterTolerance = 1e-3;
+const products = /^(modelview|projection|light\.\d\.(position|spotDirection))$/;
+function toleranceOf(key) {
+  return products.test(key) ? matrixTolerance : key === 'raster' ? rasterTolerance : 0;
+}
+// An entry of a state by the key that the panel names it by (its terms' data-state).
+function stateValue(s, key) {
+  if (key === 'raster') return [s.rasterValid, ...(s.rasterValid ? s.raster : [])];
+  if (key === 'lights.4-7') return s.lights.slice(4);
+  return key.split('.').reduce((v, part) => v[part], s);
+}
+function near(a, b, tolerance) {
+  if (Array.isArray(a)) return Array.isArray(b) && a.length === b.length && a.every((v, i) => near(v, b[i], tolerance));
+  if (typeof a === 'number' && typeof b === 'number') return Math.abs(a - b) <= tolerance;
+  return a === b;
+}
+// Every entry of Mesa's state against the page's: the keys that both sides give (Mesa's record
+// also names each light and face, the page's the values that a light's position and direction
+// were given).
+function stateKeys(s) {
+  const keys = [];
+  for (const [k, v] of Object.entries(s)) {
+    if (k === 'state' || k === 'rasterValid') continue;
+    if (k === 'light') v.forEach((l, i) => Object.keys(l).filter((n) => !/^(light|given)/.test(n))
+        .forEach((n) => keys.push('light.' + i + '.' + n)));
+    else if (k === 'front' || k === 'back') Object.keys(v).filter((n) => n !== 'face').forEach((n) => keys.push(k + '.' + n));
+    else keys.push(k);
+  }
+  return keys;
+}
 function sameState(page, mesa, what) {
-  const near = (a, b, tolerance, name) => a.forEach((v, i) => assert.ok(
-      Math.abs(v - b[i]) <= tolerance, what + ': ' + name + '[' + i + '] ' + v + ' against ' + b[i]));
-  assert.equal(page.matrixMode, mesa.matrixMode, what + ': the matrix mode');
-  assert.equal(page.modelviewDepth, mesa.modelviewDepth, what + ': the stack\'s depth');
-  near(page.modelview, mesa.modelview, matrixTolerance, 'the model-view matrix');
-  assert.equal(page.lighting, mesa.lighting, what + ': GL_LIGHTING');
-  assert.deepEqual(page.lights, mesa.lights, what + ': the lights');
-  assert.deepEqual(page.polygonMode, mesa.polygonMode, what + ': the polygon modes');
-  assert.deepEqual(page.colour, mesa.colour, what + ': the current colour');
-  assert.equal(page.rasterValid, mesa.rasterValid, what + ': the raster position\'s validity');
-  if (mesa.rasterValid) near(page.raster, mesa.raster, rasterTolerance, 'the raster position');
+  for (const key of stateKeys(mesa)) {
+    // After a draw from arrays, which freeglut's spheres are, OpenGL does not say what the
+    // current normal is: Mesa gives one, the page says that there is none to give.
+    if (key === 'normal' && !page.normalSpecified) continue;
+    const mine = stateValue(page, key), theirs = stateValue(mesa, key);
+    assert.ok(near(mine, theirs, toleranceOf(key)),
+              what + ': ' + key + ' ' + JSON.stringify(mine) + ' against Mesa\'s ' + JSON.stringify(theirs));
+  }
 }
 
-// The entries of the panel's state that differ between two of Mesa's states, by the panel's
-// names for them.
-function changedEntries(was, now) {
-  const differ = (a, b) => JSON.stringify(a) !== JSON.stringify(b);
-  const near = (a, b) => a.every((v, i) => Math.abs(v - b[i]) <= matrixTolerance);
-  return [['Mode de matrice', was.matrixMode !== now.matrixMode],
-          ['Profondeur de la pile model-view', was.modelviewDepth !== now.modelviewDepth],
-          ['Sommet de la pile model-view', !near(was.modelview, now.modelview)],
-          ['Eclairage (GL_LIGHTING)', was.lighting !== now.lighting],
-          ['Lumieres allumees', differ(was.lights, now.lights)],
-          ['Mode des polygones (avant, arriere)', differ(was.polygonMode, now.polygonMode)],
-          ['Couleur courante', differ(was.colour, now.colour)],
-          ['Position raster', was.rasterValid !== now.rasterValid ||
-                              (now.rasterValid && !now.raster.every(
-                                  (v, i) => Math.abs(v - was.raster[i]) <= rasterTolerance))]]
-      .filter(([, d]) => d).map(([name]) => name);
+// The panel's entries (by their keys) that differ between two of Mesa's states.
+function changedEntries(keys, was, now) {
+  return keys.filter((key) => !near(stateValue(was, key), stateValue(now, key), toleranceOf(key)));
 }
 
 // Mesa's depth buffer after a step, as the call-logging library writes it: rows from the bottom.
@@ -189,13 +212,20 @@ async function waitForList() {
   await page.waitForFunction(() => benzeneViewer.step && benzeneViewer.step.frame === benzeneViewer.frames,
                              {timeout: patience});
 }
-// The panel's list, as the page made it for the frame last drawn.
-const pageSteps = () => page.evaluate(() => Module.steps().steps);
+// The panel's list, as the page made it: the start-up's calls, the reshape's and the frame's.
+const pageList = () => page.evaluate(() => Module.steps());
+// The frame's calls in it, from the frame's first.
+const pageSteps = async () => {
+  const list = await pageList();
+  return list.steps.slice(list.frameFirst);
+};
 
-// Chooses step `n` as a tap on its line does, and waits for the picture drawn to it.
-async function choose(n) {
-  await page.evaluate((i) => document.querySelector('#steps-list [data-step="' + i + '"]').click(), n);
-  await page.waitForFunction((i) => benzeneViewer.step.chosen === i, {timeout: patience}, n);
+// Chooses the frame's step `n` (or the list's, where `inFrame` is false) as a tap on its line
+// does, and waits for the picture drawn to it.
+async function choose(n, inFrame = true) {
+  const i = n + (inFrame ? (await pageList()).frameFirst : 0);
+  await page.evaluate((k) => document.querySelector('#steps-list [data-step="' + k + '"]').click(), i);
+  await page.waitForFunction((k) => benzeneViewer.step.chosen === k, {timeout: patience}, i);
   await settle(page);
 }
 
@@ -208,30 +238,53 @@ describe('the frame call by call, against the Linux program', () => {
       await pressAll(keys);
       try {
         await stepsOn();
-        const steps = await pageSteps();
+        const list = await pageList();
+        const first = list.frameFirst;
+        const steps = list.steps.slice(first);
         const program = linesOf('steps-' + view + '.calls');
         const lines = steps.map((s) => s.line);
         const differs = program.findIndex((line, i) => lines[i] !== line);
         assert.ok(differs < 0 && lines.length === program.length,
                   'call ' + differs + ': the program ' + program[differs] + ', the page ' +
                   lines[differs] + ' (' + program.length + ' and ' + lines.length + ' calls)');
+        // Ahead of them, the start-up's and the reshape's, as the program made them.
+        const before = callsBefore(view);
+        assert.deepEqual(list.steps.slice(0, first).map((s) => s.line), before.calls,
+                         'the calls before the frame');
+        assert.equal(list.reshapeFirst, before.reshapeFirst, 'where the reshape begins');
         // The panel shows a line for each, in order, with its call.
         const shown = await page.evaluate(() => [...document.querySelectorAll('#steps-list button.call')]
             .map((b) => [Number(b.getAttribute('data-step')), b.textContent]));
-        assert.deepEqual(shown.map(([i]) => i), steps.map((s, i) => i), 'a line a call, in order');
-        shown.forEach(([i, text]) => assert.ok(text.startsWith((i + 1) + '. ' + steps[i].reading),
+        assert.deepEqual(shown.map(([i]) => i), list.steps.map((s, i) => i), 'a line a call, in order');
+        shown.forEach(([i, text]) => assert.ok(text.startsWith((i + 1) + '. ' + list.steps[i].reading),
                                                'line ' + i + ': ' + text));
-        steps.forEach((s, i) => {
+        list.steps.forEach((s, i) => {
           const passed = numbersOf(s.line).map((t) => Math.fround(Number(t)));
           const read = numbersOf(s.reading).map(Number);
           assert.deepEqual(read, passed.map(shortest), 'call ' + i + ': ' + s.reading + ' for ' + s.line);
         });
-        // Its groups, held to the program's routines as gdb saw them.
-        const groups = await page.evaluate(() => Module.steps().groups);
-        assert.deepEqual(groups, routineGroups(view, steps.length), view + ': the groups');
-        const mesa = linesOf('steps-' + view + '.states').map(mesaState);
+        // Its groups: the start-up, the window, and the frame's, held to the program's routines
+        // as gdb saw them.
+        assert.deepEqual(list.groups, [
+          {name: 'Le demarrage : le test de profondeur, les normales, les faces cachees', first: 0,
+           last: before.reshapeFirst - 1, parent: -1},
+          {name: 'La fenetre : le viewport, la projection, la camera', first: before.reshapeFirst,
+           last: first - 1, parent: -1},
+          ...routineGroups(view, steps.length, first)], view + ': the groups');
+        const mesa = [...before.states, ...linesOf('steps-' + view + '.states').map(mesaState)];
         const after = await page.evaluate((n) => [...Array(n).keys()].map((i) => Module.stepState(i).after),
-                                          steps.length);
+                                          list.steps.length);
+        assert.equal(mesa.length, after.length, 'a state of Mesa\'s for each call');
+        // The current normal is unspecified from a sphere to the next call that gives one, the
+        // frame's first call in what the frame before left.
+        const shapes = list.steps.map((s) => /^(glutSolidSphere|gluCylinder|glNormal3f)\(/.exec(s.line));
+        let fromArrays = shapes.slice(first).filter((m) => m).pop()[1] === 'glutSolidSphere';
+        list.steps.forEach((s, i) => {
+          if (i === 0) fromArrays = false;
+          if (i === first) fromArrays = shapes.slice(first).filter((m) => m).pop()[1] === 'glutSolidSphere';
+          if (shapes[i]) fromArrays = shapes[i][1] === 'glutSolidSphere';
+          assert.equal(after[i].normalSpecified, !fromArrays, 'call ' + i + ': whether the normal is specified');
+        });
         mesa.forEach((state, i) => { if (state) sameState(after[i], state, view + ', call ' + i); });
       } finally {
         await stepsOff();
@@ -240,19 +293,92 @@ describe('the frame call by call, against the Linux program', () => {
     });
   }
 
-  // The entries marked as changed, after each call of the lights and the axes: where Mesa's
-  // state after the call differs from its state after the call before.
+  // The entries marked as changed, after each call of the start-up, the window, the lights and
+  // the axes: where Mesa's state after the call differs from its state after the call before.
+  // And each call that gives an entry a value marks it, changed or given again: a light's are
+  // given again in every frame, to the values that the frame before gave.
   test('the panel marks what the call changed, as Mesa\'s state changed', async () => {
     await stepsOn();
     try {
-      const mesa = linesOf('steps-start.states').map(mesaState);
-      for (let i = 1; i < 60; ++i) {
-        if (!mesa[i] || !mesa[i - 1]) continue;
-        await choose(i);
-        const marked = await page.evaluate(() => [...document.querySelectorAll('#steps-state dt.changed')]
-            .map((dt) => dt.textContent));
-        assert.deepEqual(marked, changedEntries(mesa[i - 1], mesa[i]), 'call ' + i);
+      const list = await pageList();
+      const mesa = [...callsBefore('start').states, ...linesOf('steps-start.states').map(mesaState)];
+      const keys = await page.evaluate(() => [...document.querySelectorAll('#steps-state-entries dt')]
+          .map((dt) => dt.getAttribute('data-state')));
+      for (let i = 1; i < list.frameFirst + 60; ++i) {
+        if (!mesa[i] || !mesa[i - 1] || i === list.frameFirst) continue;
+        await choose(i, false);
+        const marked = await page.evaluate(() => ({
+          changed: [...document.querySelectorAll('#steps-state-entries dt.changed')].map((dt) => dt.getAttribute('data-state')),
+          under: [...document.querySelectorAll('#steps-changes dt')].map((dt) => dt.getAttribute('data-state')),
+          given: [...document.querySelectorAll('#steps-state-entries dt.given')].map((dt) => dt.getAttribute('data-state')),
+        }));
+        const line = list.steps[i].line;
+        // Where OpenGL leaves the normal unspecified, the page says so, where Mesa gives one.
+        const specified = await page.evaluate((k) => {
+          const s = Module.stepState(k);
+          return s.before.normalSpecified && s.after.normalSpecified;
+        }, i);
+        const unspecified = (keys) => keys.filter((k) => specified || k !== 'normal');
+        assert.deepEqual(unspecified(marked.changed), unspecified(changedEntries(keys, mesa[i - 1], mesa[i])),
+                         'call ' + i + ', ' + line);
+        const light = /^glLightf?v?\(0x400([0-3]), 0x120([0-9])/.exec(line);
+        if (light) {
+          const parameter = ['ambient', 'diffuse', 'specular', 'position', 'spotDirection', 'spotExponent',
+                             'spotCutoff', 'attenuation', 'attenuation', 'attenuation'][Number(light[2])];
+          const key = 'light.' + light[1] + '.' + parameter;
+          assert.deepEqual([...marked.changed, ...marked.given].filter((k) => k.startsWith('light.')), [key],
+                           'call ' + i + ', ' + line + ': the light\'s entry it gives');
+        }
+        // Under the call, the entries that it changed or gave again, in the state's order.
+        assert.deepEqual(marked.under, keys.filter((k) => marked.changed.includes(k) || marked.given.includes(k)),
+                         'call ' + i + ': under the call');
       }
+    } finally {
+      await stepsOff();
+    }
+  });
+
+  // The lights as OpenGL keeps them after the program has placed them: each position and spot
+  // direction given, times the camera (gluLookAt from (5, 10, 15) to the origin, y up) that the
+  // model-view matrix holds at the call, worked out here from those numbers alone.
+  test('the lights stand where OpenGL keeps them, in eye coordinates', async () => {
+    const sub = (a, b) => a.map((v, i) => v - b[i]);
+    const cross = (a, b) => [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]];
+    const unit = (a) => { const n = Math.hypot(...a); return a.map((v) => v / n); };
+    const dot = (a, b) => a.reduce((t, v, i) => t + v * b[i], 0);
+    const eye = [5, 10, 15], f = unit(sub([0, 0, 0], eye));
+    const side = unit(cross(f, [0, 1, 0])), up = cross(side, f);
+    const rows = [side, up, f.map((v) => -v)];
+    const camera = (p) => [...rows.map((r) => dot(r, p.slice(0, 3)) - p[3] * dot(r, eye)), p[3]];
+    const expected = [
+      {light: 0, key: 'position', given: [1, -1, 1, 1], stated: [0.632, -1.521, -18.174, 1]},
+      {light: 1, key: 'position', given: [1, 1, 1, 0], stated: [0.632, 0.169, 1.604, 0]},
+      {light: 2, key: 'position', given: [4, 3, 5, 1], stated: [2.214, -0.676, -12.027, 1]},
+      {light: 2, key: 'spotDirection', given: [-3, -2, -5, 0], stated: [-1.265, 1.352, -5.880]},
+    ];
+    await stepsOn();
+    try {
+      const list = await pageList();
+      const placed = list.groups.find((g) => g.name === 'Les lumieres, placees sous la camera');
+      await choose(placed.last, false);
+      const state = await page.evaluate((i) => Module.stepState(i).after, placed.last);
+      const shown = await page.evaluate(() => Object.fromEntries(
+          [...document.querySelectorAll('#steps-state-entries dt')].map((dt) =>
+            [dt.getAttribute('data-state'), dt.nextElementSibling.textContent])));
+      for (const e of expected) {
+        const worked = camera(e.given).slice(0, e.stated.length);
+        // Three decimals, as they were worked by hand and as the panel shows them.
+        assert.ok(near(worked, e.stated, 5e-4), 'the camera worked out: ' + worked + ' against ' + e.stated);
+        const kept = state.light[e.light][e.key];
+        assert.ok(near(kept, worked, matrixTolerance), 'GL_LIGHT' + e.light + '\'s ' + e.key + ' ' + kept);
+        const text = shown['light.' + e.light + '.' + e.key];
+        assert.ok(text.startsWith('(' + e.stated.join(', ') + ')'), 'shown: ' + text);
+        assert.ok(text.includes('donnee (' + e.given.slice(0, e.stated.length).join(', ') + ')'), 'shown: ' + text);
+        assert.ok(text.includes(e.key === 'position' ? (e.given[3] === 0 ? 'une direction' : 'un point') : 'donnee'),
+                  'shown: ' + text);
+      }
+      // GL_LIGHT3 is never given a position: OpenGL's initial one, multiplied by nothing.
+      assert.match(shown['light.3.position'], /^\(0, 0, 1, 0\)\nune direction, car w = 0\nla valeur initiale/);
     } finally {
       await stepsOff();
     }
@@ -457,7 +583,7 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
   test('the keyboard, the slider and a finger reach every call', async () => {
     await stepsOn();
     try {
-      const count = (await pageSteps()).length;
+      const count = (await pageList()).steps.length;
       const chosen = () => page.evaluate(() => benzeneViewer.step.chosen);
       // The whole frame first; Home, then down the list one call at a time.
       assert.equal(await chosen(), count - 1);
@@ -511,6 +637,69 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
     }
   });
 
+  // The buttons under a finger: a call a tap, a group a tap, each tap where the last was, as the
+  // list moves; and the chosen call, what it changed and the picture in view together.
+  test('the buttons step a call or a group at a tap, and stay under the finger', async () => {
+    await stepsOn();
+    try {
+      const list = await pageList();
+      const at = (move) => page.evaluate((m) => {
+        const r = document.querySelector('#steps-nav [data-move="' + m + '"]').getBoundingClientRect();
+        return {x: r.left + r.width / 2, y: r.top + r.height / 2, width: r.width, height: r.height};
+      }, move);
+      const chosen = () => page.evaluate(() => benzeneViewer.step.chosen);
+      const tap = async (move) => {
+        const box = await at(move);
+        assert.ok(box.width >= 44 && box.height >= 44, move + ': ' + box.width + ' by ' + box.height);
+        if (phone.hasTouch) await page.touchscreen.tap(box.x, box.y);
+        else await page.mouse.click(box.x, box.y);
+        await settle(page);
+        return box;
+      };
+      // From the first call, the first lights' group's first call by group taps, then on and back.
+      await choose(0, false);
+      await page.evaluate(() => document.getElementById('steps-nav').scrollIntoView({block: 'end'}));
+      const first = await at('on');
+      const starts = [...new Set(list.groups.map((g) => g.first))].sort((a, b) => a - b);
+      const lights = list.groups.find((g) => g.name === 'Les lumieres, placees sous la camera').first;
+      for (const start of starts.filter((n) => n > 0 && n <= lights)) {
+        await tap('group-on');
+        assert.equal(await chosen(), start, 'a group on, to ' + start);
+      }
+      for (let i = 1; i <= 5; ++i) {
+        const box = await tap('on');
+        assert.equal(await chosen(), lights + i, 'a call on');
+        assert.deepEqual([box.x, box.y], [first.x, first.y], 'the button where it was');
+      }
+      await tap('back');
+      assert.equal(await chosen(), lights + 4, 'a call back');
+      await tap('group-back');
+      assert.equal(await chosen(), lights, 'a group back, to the group\'s first call');
+      // GL_LIGHT0's position, given by the lights' first call: the picture, the chosen call and
+      // what it changed on the screen at once.
+      const seen = await page.evaluate(() => {
+        const inView = (el) => {
+          const r = el.getBoundingClientRect();
+          return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
+        };
+        const hidden = (el) => {  // under the picture, which stays on top where it is sticky
+          const r = el.getBoundingClientRect();
+          const p = document.getElementById('canvas').getBoundingClientRect();
+          return r.top < p.bottom && r.bottom > p.top && r.left < p.right && r.right > p.left;
+        };
+        const line = document.querySelector('#steps-list [aria-current="step"]');
+        const changes = document.getElementById('steps-changes');
+        return {canvas: inView(document.getElementById('canvas')), line: inView(line) && !hidden(line),
+                changes: inView(changes) && !hidden(changes), text: changes.textContent};
+      });
+      assert.deepEqual([seen.canvas, seen.line, seen.changes], [true, true, true],
+                       'the picture, the call and what it changed in view');
+      assert.match(seen.text, /GL_LIGHT0 : position/);
+    } finally {
+      await stepsOff();
+    }
+  });
+
   test('a key while stepping gives a new list, on the same call of the same group', async () => {
     await stepsOn();
     try {
@@ -523,7 +712,7 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
       await waitForList();
       const now = await pageSteps();
       assert.notEqual(now.length, before.length, 'alternating bonds make another list');
-      const chosen = await page.evaluate(() => benzeneViewer.step.chosen);
+      const chosen = await page.evaluate(() => benzeneViewer.step.chosen - benzeneViewer.step.frameFirst);
       assert.equal(now[chosen].part, 'carbone 2', 'the step is still carbon 2\'s sphere');
       assert.equal(now[chosen].line, text);
       assert.notEqual(chosen, sphereOf2, 'at another number');

@@ -49,11 +49,11 @@ struct StateSnapshot {
   MaterialSnapshot front, back;
   GLenum frontMode, backMode;  // GL_POLYGON_MODE
   float clearColour[4];
-  float colour[4];  // GL_CURRENT_COLOR
-  float normal[3];  // GL_CURRENT_NORMAL
+  float colour[4];       // GL_CURRENT_COLOR
+  float normal[3];       // GL_CURRENT_NORMAL
   bool normalSpecified;  // false where OpenGL leaves the current normal unspecified
-  bool rasterValid;  // GL_CURRENT_RASTER_POSITION_VALID
-  float raster[4];   // GL_CURRENT_RASTER_POSITION: window x, y, z and clip w
+  bool rasterValid;      // GL_CURRENT_RASTER_POSITION_VALID
+  float raster[4];       // GL_CURRENT_RASTER_POSITION: window x, y, z and clip w
 };
 
 StateSnapshot snapshot();

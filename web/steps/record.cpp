@@ -13,7 +13,8 @@ namespace steps {
 namespace {
 
 // Each run's name in the list.
-constexpr const char* startUpLabel = "Le demarrage : le test de profondeur, les normales, les faces cachees";
+constexpr const char* startUpLabel =
+    "Le demarrage : le test de profondeur, les normales, les faces cachees";
 constexpr const char* reshapeLabel = "La fenetre : le viewport, la projection, la camera";
 
 struct Recorded {
@@ -25,7 +26,7 @@ Recorded startUp{}, reshape{};
 Recorded* runRecorded = nullptr;  // the run being recorded outside a frame
 Frame recording;
 std::vector<Step>* into = nullptr;  // the steps being recorded
-int shapesSeen = 0;                 // the model's parts drawn so far: each shape call draws the next
+int shapesSeen = 0;  // the model's parts drawn so far: each shape call draws the next
 
 bool isShape(const char* name) {
   return std::strcmp(name, "glutSolidSphere") == 0 || std::strcmp(name, "gluCylinder") == 0;

@@ -1,10 +1,10 @@
 // "Pas a pas": the last frame's calls, as the program made them, one step each, with the state
 // that each call leaves, grouped by the program's routines, after the calls that the program
 // made outside a frame (its start-up's and its last reshape's, recorded as it made them); and
-// the frame drawn again up to a chosen step. Both are render modes of the subset's (gl/mode.h), entered and left around one
-// more call of the display callback: recording draws nothing, and the cut draws into the sink
-// it is given what the calls up to the step draw, and nothing after, while the state runs on to
-// the frame's end.
+// the frame drawn again up to a chosen step. Both are render modes of the subset's (gl/mode.h),
+// entered and left around one more call of the display callback: recording draws nothing, and the
+// cut draws into the sink it is given what the calls up to the step draw, and nothing after, while
+// the state runs on to the frame's end.
 #pragma once
 
 #include <string>

@@ -151,11 +151,11 @@ std::string stateJson(const Frame& frame, int step) {
   const bool startsUp = step < frame.reshapeFirst;
   const bool reshapes = !startsUp && step < frame.frameFirst;
   const int runFirst = startsUp ? 0 : reshapes ? frame.reshapeFirst : frame.frameFirst;
-  const ffgl::StateSnapshot& before =
-      step > runFirst ? frame.steps[static_cast<std::size_t>(step - 1)].after
-      : startsUp      ? frame.startUpBefore
-      : reshapes      ? frame.reshapeBefore
-                      : frame.frameBefore;
+  const ffgl::StateSnapshot& before = step > runFirst
+                                          ? frame.steps[static_cast<std::size_t>(step - 1)].after
+                                      : startsUp ? frame.startUpBefore
+                                      : reshapes ? frame.reshapeBefore
+                                                 : frame.frameBefore;
   std::string out = "{";
   json::key(out, "before");
   appendState(out, before);

@@ -204,8 +204,9 @@ TEST_F(LinuxSteps, OfEachViewAndStep) {
     ASSERT_EQ(after.size(), frame.size()) << "no whole frame of states for " << view.name;
     EXPECT_TRUE(writeLines(frame, into + "steps-" + view.name + ".calls"));
     EXPECT_TRUE(writeLines(after, into + "steps-" + view.name + ".states"));
-    const std::vector<std::string> startUp = before(
-        linesOf(calls), [](const std::string& line) { return line.rfind("glClearColor(", 0) == 0; });
+    const std::vector<std::string> startUp = before(linesOf(calls), [](const std::string& line) {
+      return line.rfind("glClearColor(", 0) == 0;
+    });
     const std::vector<std::string> startUpStates =
         before(linesOf(states), [](const std::string& line) { return line == "frame"; });
     ASSERT_EQ(startUp.size(), startUpStates.size()) << "a state for each call before the frame";

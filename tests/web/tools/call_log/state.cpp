@@ -52,9 +52,12 @@ void light(std::FILE* out, GLenum which) {
     const char* key;
     GLenum name;
     int count;
-  } values[] = {{"ambient", GL_AMBIENT, 4},        {"diffuse", GL_DIFFUSE, 4},
-                {"specular", GL_SPECULAR, 4},      {"position", GL_POSITION, 4},
-                {"spotDirection", GL_SPOT_DIRECTION, 3}, {"spotExponent", GL_SPOT_EXPONENT, 1},
+  } values[] = {{"ambient", GL_AMBIENT, 4},
+                {"diffuse", GL_DIFFUSE, 4},
+                {"specular", GL_SPECULAR, 4},
+                {"position", GL_POSITION, 4},
+                {"spotDirection", GL_SPOT_DIRECTION, 3},
+                {"spotExponent", GL_SPOT_EXPONENT, 1},
                 {"spotCutoff", GL_SPOT_CUTOFF, 1}};
   std::fprintf(out, "{\"light\":%u", static_cast<unsigned>(which - GL_LIGHT0));
   for (const auto& v : values) {

@@ -27,12 +27,17 @@ var benzeneExplanation = (function() {
   var shown = {frame: -1, explanation: null, drawn: null};  // what the panel shows
   var queued = false;
   var opened = {};        // the disclosures the student opened, kept open from pick to pick
+  var newPick = false;    // a pixel chosen anew, whose story is not yet shown
+  var head = document.getElementById('explanation-head');
+  var picture = document.getElementById('picture');
 
   // An 8-bit step, in which colours are compared: the drawn colour is read back in whole steps.
   var stepsPerUnit = 255;
-  // The exact point and the drawn colour agree where each channel is within half a step: the
-  // exact colour then rounds to the colour drawn.
+  // Between the weights and the exact point, a difference of half a step or more is put down to
+  // a cause by name.
   var sameColour = 0.5;
+  // A part of a gap smaller than this shows as 0.00 at two places: it is not there.
+  var shownPart = 0.005;
   // The weights' colour and the drawn colour agree within a step: the GPU rounds to 8 bits what
   // it interpolates in its own precision, which a correct rasterizer may do to either side.
   var gpuRounding = 1;
@@ -84,6 +89,7 @@ var benzeneExplanation = (function() {
   // The point chosen explained afresh: its marker, its read-back and its story.
   function explainPoint() {
     benzeneViewer.picks += 1;
+    newPick = true;
     marker.hidden = false;
     placeMarker();
     if (Module['watchPixel']) Module['watchPixel'](devicePixel);
@@ -364,7 +370,7 @@ var benzeneExplanation = (function() {
     paragraph('Couleur dessinee, relue dans l\'image : (' + drawn.slice(0, 3).join(', ') + ').', null,
               'drawn', drawn.slice(0, 3));
     var off = apart(kept.colour, drawn, true);
-    if (off <= gpuRounding) return;
+    if (off <= gpuRounding) return null;
     var w = e.whatIf, best = null;
     w.shifted.forEach(function(s) {
       var by = apart(s.colour, drawn, true);
@@ -379,11 +385,13 @@ var benzeneExplanation = (function() {
                 eightBit(best.sample.colour).join(', ') + '), la couleur dessinee : le centre du ' +
                 'pixel est assez pres d\'un bord pour que le calage change ce qu\'il echantillonne.',
                 null, 'snap');
+      return best.sample;
     } else {
       paragraph('L\'ecart de ' + fixed(off, 1) + ' pas reste inexplique : ni l\'arrondi du GPU, ni le ' +
                 'centre deplace d\'un pas de sa grille (' + step + ' de pixel) ne le donnent.', null,
                 'unexplained');
     }
+    return null;
   }
   // The what-ifs that may account for the gap between the weights and the exact point, in the
   // order they are tried: the most particular first.
@@ -415,7 +423,35 @@ var benzeneExplanation = (function() {
     });
     return factors.some(function(f) { return f !== factors[0]; });
   }
-  function exactPoint(e, kept, drawn) {
+  // The parts of the gap between the exact point's colour and the drawn one, unrounded, on one
+  // channel, in 8-bit steps, that add up to it: the cause's (the spot's edge or the clamp, where
+  // its what-if is found), the interpolation across the facet, the sample's position (where the
+  // GPU's snapping moved it to `moved`), and the rounding to 8 bits; those that are there.
+  function gapParts(kept, drawn, found, moved, k) {
+    var exact = kept.exact.colour[k] * stepsPerUnit, weights = kept.colour[k] * stepsPerUnit;
+    var sample = moved ? moved.colour[k] * stepsPerUnit : weights;
+    var parts = [];
+    var between = weights;  // the weights as the cause's what-if would have them
+    if (found && found.cause.name !== 'interpolation') {
+      between = found.made[k] * stepsPerUnit;
+      parts.push({size: between - weights, name: found.cause.name === 'spot'
+          ? 'du bord du cone du spot (sans lui, les poids donneraient ' + fixed(between, 2) + ')'
+          : 'du plafond a 1 avant l\'interpolation (plafonnes apres, ' + fixed(between, 2) + ')'});
+    }
+    parts.unshift({size: exact - between, name: 'd\'interpolation sur la facette (les poids donnent ' +
+                   fixed(weights, 2) + ')'});
+    if (moved) {
+      parts.push({size: weights - sample, name: 'de la position de l\'echantillon (le centre ' +
+                  'deplace donne ' + fixed(sample, 2) + ')'});
+    }
+    var rest = sample - drawn[k];
+    parts.push({size: rest, name: Math.abs(rest) <= 0.5 + 1e-9 ? 'd\'arrondi a 8 bits'
+                           : Math.abs(rest) <= gpuRounding ? 'd\'arrondi du GPU, qui peut aller d\'un cote ou de l\'autre'
+                           : 'que rien de tout cela n\'explique'});
+    return parts.filter(function(p) { return Math.abs(p.size) >= shownPart; });
+  }
+  var channelNames = ['le rouge', 'le vert', 'le bleu'];
+  function exactPoint(e, kept, drawn, moved) {
     var x = kept.exact;
     heading('6. Le point exact');
     paragraph('Sur la vraie ' + (kept.name.indexOf('liaison') === 0 ? 'surface du cylindre' : 'sphere') +
@@ -427,27 +463,35 @@ var benzeneExplanation = (function() {
       paragraph('L\'equation y donne (' + steps.join(', ') + ').', null, null, steps);
       return;
     }
-    var gap = apart(x.colour, drawn, true);
-    if (gap <= sameColour) {
+    // Agreeing or not is said of the 8-bit values, as the sentence writes them.
+    var differ = [0, 1, 2].filter(function(k) { return steps[k] !== drawn[k]; });
+    if (!differ.length) {
       paragraph('L\'equation y donne (' + steps.join(', ') + ') : la couleur dessinee.', null, 'same', steps);
       return;
     }
-    paragraph('L\'equation y donne (' + steps.join(', ') + '), a ' + fixed(gap, 1) + ' pas de la couleur ' +
-              'dessinee.', null, 'differs', steps);
+    var gap = Math.max.apply(null, differ.map(function(k) { return Math.abs(steps[k] - drawn[k]); }));
+    paragraph('L\'equation y donne (' + steps.join(', ') + '), a ' + gap + ' pas de la couleur ' +
+              'dessinee, (' + drawn.slice(0, 3).join(', ') + ').', null, 'differs', steps);
     var model = apart(x.colour, kept.colour);
-    if (model <= sameColour) {
-      paragraph('Les poids, eux, donnent deja la couleur du point exact : l\'ecart est ' +
-                (apart(kept.colour, drawn, true) > gpuRounding ? 'celui du pixel, dit plus haut.'
-                                                               : 'l\'arrondi du GPU, d\'un pas au plus.'),
-                null, 'pixel');
-      return;
-    }
     var found = null;
-    causes.forEach(function(c) {
-      var made = e.whatIf[c.of];
-      if (found || !made) return;
-      if (apart(made, x.colour) <= (1 - accountedShare) * model) found = {cause: c, made: made};
-    });
+    if (model > sameColour) {
+      causes.forEach(function(c) {
+        var made = e.whatIf[c.of];
+        if (found || !made) return;
+        if (apart(made, x.colour) <= (1 - accountedShare) * model) found = {cause: c, made: made};
+      });
+    }
+    // The channel that is farthest off, and its gap in parts.
+    var k = differ.reduce(function(best, c) {
+      return Math.abs(x.colour[c] * stepsPerUnit - drawn[c]) > Math.abs(x.colour[best] * stepsPerUnit - drawn[best])
+          ? c : best;
+    }, differ[0]);
+    var parts = gapParts(kept, drawn, found, moved, k);
+    var said = parts.map(function(p) { return fixed(p.size, 2) + ' ' + p.name; });
+    paragraph('Sur ' + channelNames[k] + ', ' + fixed(x.colour[k] * stepsPerUnit, 2) + ' contre ' + drawn[k] +
+              ' : ' + (said.length > 1 ? said.slice(0, -1).join(', ') + ' et ' + said[said.length - 1]
+                                       : said[0]) + '.', null, 'parts');
+    if (model <= sameColour) return;
     if (found) {
       paragraph('Entre les poids et le point exact, ' + fixed(model, 1) + ' pas. ' +
                 found.cause.text(eightBit(found.made).join(', '), kept), null, 'cause-' + found.cause.name);
@@ -477,6 +521,19 @@ var benzeneExplanation = (function() {
     if (found) found.focus({preventScroll: true});
   }
 
+  // A new pixel's story is read from its first line: where the panel's head is out of sight
+  // (scrolled past, or under the picture that stays put above it), the page brings it just under
+  // the picture, as a map's sheet shows a new place from its top.
+  function showHead() {
+    var p = picture.getBoundingClientRect(), h = head.getBoundingClientRect();
+    var style = getComputedStyle(picture);
+    var above = style.position === 'sticky' && p.right > h.left && p.left < h.right;
+    // Where the picture stays put, it covers the screen's top down to its own foot, once stuck.
+    var covered = above ? Math.max(0, p.bottom) : 0;
+    if (h.top >= covered && h.bottom <= innerHeight) return;
+    head.style.scrollMarginTop = (above ? (parseFloat(style.top) || 0) + p.height : 0) + 'px';
+    head.scrollIntoView({block: 'start'});
+  }
   function render() {
     var e = shown.explanation;
     if (!e) return;
@@ -495,13 +552,19 @@ var benzeneExplanation = (function() {
       facetAndWeights(kept);
       theEquation(kept);
     }
-    if (kept) toThePixel(e, kept, drawn);
-    else if (drawn) {
+    var moved = kept ? toThePixel(e, kept, drawn) : null;
+    if (!kept && drawn) {
       paragraph('Couleur dessinee, relue dans l\'image : (' + drawn.slice(0, 3).join(', ') + ').', null,
                 'drawn', drawn.slice(0, 3));
     }
-    if (kept && kept.exact) exactPoint(e, kept, drawn);
+    if (kept && kept.exact) exactPoint(e, kept, drawn, moved);
     focusAgain(focused);
+    // Once more as the drawn colour comes: the story as it first stands may be too short for the
+    // page to scroll as far as its head needs.
+    if (newPick) {
+      newPick = !drawn;
+      showHead();
+    }
     benzeneViewer.explanation = {explanation: e, drawn: drawn};
     // When this pick was first explained in full, the drawn colour too: for the benchmark.
     if (drawn && (!benzeneViewer.explained || benzeneViewer.explained.pick !== benzeneViewer.picks)) {

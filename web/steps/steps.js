@@ -525,6 +525,7 @@ var benzeneSteps = (function() {
     on = value;
     button.setAttribute('aria-pressed', on ? 'true' : 'false');
     document.body.classList.toggle('stepping', on);
+    document.documentElement.classList.toggle('stepping', on);
     panel.hidden = !on;
     if (on) {
       place = null;

@@ -17,7 +17,7 @@ const test = (what, ...rest) => nodeTest.test(engines.named(what), ...rest);
 
 // Colours are compared in 8-bit steps.
 const steps = 255;
-// The exact point and the drawn pixel agree where the exact colour rounds to the drawn one.
+// Between the weights and the exact point, half a step or more is put down to a cause.
 const sameColour = 0.5;
 // The weights' colour and the drawn pixel agree within a step: a correct GPU rounds to 8 bits
 // what it interpolates in its own precision, to either side.
@@ -58,6 +58,7 @@ const pixels = [
   {what: 'by a facet\'s edge, on a C-H bond', keys: ['Enter'], at: [198, 65]},
   {what: 'by a facet\'s edge, at the cut-off', keys: ['Enter'], at: [221, 120], cause: 'spot'},
   {what: 'carbon 2, outside the spot', keys: ['Enter'], world: sphereFront(carbon(2), 0.5)},
+  {what: 'carbon 3 under the coloured lights', keys: ['Enter'], world: sphereFront(carbon(3), 0.5)},
   {what: 'a hydrogen in the start\'s grey', keys: [], world: sphereFront(hydrogen(3), 0.25)},
   {what: 'hydrogen 0 under the coloured lights', keys: ['Enter'], world: sphereFront(hydrogen(0), 0.25)},
   {what: 'an edge in wireframe', keys: [' ', 'Enter'], world: sphereFront(carbon(1), 0.5)},
@@ -218,28 +219,60 @@ function checkStory(story, p) {
                                          apart(s.colour, drawn, true) <= gpuRounding),
               'the moved centre named gives the drawn colour');
   }
-  // The exact point: a difference only where there is one, and its cause the what-if that
-  // accounts for it.
+  // The exact point: a difference only where its 8-bit colour, rounded to nearest, is not the
+  // drawn one; then the unrounded gap on the channel farthest off, in parts that add up to it,
+  // each there and of its size; and the cause of the weights' part, the what-if that accounts.
   if (!kept.exact) return;
-  const gap = apart(kept.exact.colour, drawn, true);
+  const exact = kept.exact.colour.slice(0, 3).map((c) => c * steps);
+  const exact8 = exact.map(Math.round);
   const causes = ['spot', 'clamp', 'interpolation'];
   const whatIfs = {spot: e.whatIf.spotOfExact, clamp: e.whatIf.clampedAfter, interpolation: e.whatIf.litAtCentre};
   const named = causes.filter((c) => said('cause-' + c).length);
-  if (gap <= sameColour) {
+  const differ = [0, 1, 2].filter((k) => exact8[k] !== drawn[k]);
+  if (!differ.length) {
     assert.equal(said('same').length, 1, 'the exact point gives the drawn colour');
-    assert.deepEqual(said('differs').concat(said('pixel'), named, said('cause-none')), [],
+    assert.deepEqual(said('differs').concat(said('parts'), named, said('cause-none')), [],
                      'no sentence speaks of a difference');
     return;
   }
-  assert.equal(said('differs').length, 1, 'the exact point is ' + gap + ' steps from the pixel');
+  assert.equal(said('differs').length, 1, 'the exact point is ' + exact8 + ', the pixel ' + drawn);
+  assert.ok(said('differs')[0].text.includes(', a ' + Math.max(...differ.map((k) => Math.abs(exact8[k] - drawn[k]))) +
+                                             ' pas de la couleur'), said('differs')[0].text);
   const model = apart(kept.exact.colour, kept.colour);
-  if (model <= sameColour) {
-    assert.equal(said('pixel').length, 1, 'the gap is the pixel\'s, not the weights\'');
-    return;
-  }
   const accounts = (c) => whatIfs[c] && apart(whatIfs[c], kept.exact.colour) <= (1 - accountedShare) * model;
-  const first = causes.find(accounts);
+  const first = model > sameColour ? causes.find(accounts) : undefined;
+  const k = differ.reduce((best, c) => (Math.abs(exact[c] - drawn[c]) > Math.abs(exact[best] - drawn[best]) ? c : best),
+                          differ[0]);
+  // The parts worked out again: the weights' colour and the exact point's as the explanation
+  // gives them, the moved centre that the panel names, the cause's what-if.
+  const weights = kept.colour[k] * steps;
+  const moved = said('snap').length ? e.whatIf.shifted.find((s) =>
+    apart(s.colour, numbersIn(said('snap')[0].text.split('donne')[1]).slice(0, 3), true) <= 0.5) : null;
+  const sample = moved ? moved.colour[k] * steps : weights;
+  const between = first && first !== 'interpolation' ? whatIfs[first][k] * steps : weights;
+  const rest = sample - drawn[k];
+  const expected = [
+    ['d\'interpolation', exact[k] - between],
+    ...(between !== weights ? [[first === 'spot' ? 'du bord du cone' : 'du plafond', between - weights]] : []),
+    ...(moved ? [['de la position', weights - sample]] : []),
+    [Math.abs(rest) <= 0.5 + 1e-9 ? 'd\'arrondi a 8 bits' : Math.abs(rest) <= gpuRounding ? 'd\'arrondi du GPU'
+                                                                                  : 'que rien', rest],
+  ].filter(([, size]) => Math.abs(size) >= 0.005);
+  assert.equal(said('parts').length, 1, 'the gap in parts');
+  const text = said('parts')[0].text;
+  const m = new RegExp('^Sur le (rouge|vert|bleu), (-?[0-9.]+) contre ([0-9]+) : ').exec(text);
+  assert.ok(m, text);
+  assert.equal(m[1], ['rouge', 'vert', 'bleu'][k], text);
+  assert.ok(Math.abs(Number(m[2]) - exact[k]) <= 0.005 + 1e-9 && Number(m[3]) === drawn[k], text);
+  const shown = [...text.matchAll(/(-?[0-9]+\.[0-9]{2}) (d'interpolation|du bord du cone|du plafond|de la position|d'arrondi a 8 bits|d'arrondi du GPU|que rien)/g)]
+      .map((p) => [p[2], Number(p[1])]);
+  assert.deepEqual(shown.map(([name]) => name), expected.map(([name]) => name), text);
+  shown.forEach(([name, size], i) => assert.ok(Math.abs(size - expected[i][1]) <= 0.005 + 1e-9,
+                                               name + ' ' + size + ' against ' + expected[i][1]));
+  assert.ok(Math.abs(expected.reduce((t, [, size]) => t + size, 0) - (exact[k] - drawn[k])) <= 0.005 * 4,
+            'the parts add up to the gap');
   assert.deepEqual(named, first ? [first] : [], 'the first what-if that accounts is named');
+  if (model <= sameColour) assert.equal(said('cause-none').length, 0, 'no cause for less than half a step');
   // What the cause's sentence says of the corners.
   if (first === 'clamp') {
     assert.ok(kept.corners.some((c) => c.lit && c.lighting.sum.some((v) => v > 1)), 'a corner past 1');
@@ -253,10 +286,20 @@ function checkStory(story, p) {
   if (p.cause) assert.equal(first, p.cause, 'the cause that the geometry gives');
 }
 
-describe('the story, sentence by sentence, for a table of pixels', () => {
-  before(() => openPage({width: 900, height: 1400, deviceScaleFactor: 1}));
-  after(async () => { if (browser) await browser.close(); });
-  for (const p of pixels) {
+// The same story at a ratio of 3, where the window's pixels are three device pixels across: a
+// pixel of the table at 1x is found again at the centre of its block, or by the point of the
+// model that it shows.
+const atThree = [
+  {what: 'carbon 0\'s documented pixel', keys: ['Enter'], at: [226 * 3 + 1, 136 * 3 + 1]},
+  {what: 'carbon 3 under the coloured lights', keys: ['Enter'], at: [231, 488]},
+  {what: 'the spot\'s cut-off between the corners', keys: ['Enter'], at: [238 * 3 + 1, 132 * 3 + 1]},
+  {what: 'by a facet\'s edge, on a C-H bond', keys: ['Enter'], at: [198 * 3 + 1, 65 * 3 + 1]},
+  {what: 'hydrogen 0 under the coloured lights', keys: ['Enter'], world: sphereFront(hydrogen(0), 0.25)},
+];
+
+// A test for each pixel of the table: its story, every claim against its numbers.
+function storiesOf(table) {
+  for (const p of table) {
     test(p.what, async () => {
       await pressAll(p.keys);
       try {
@@ -269,6 +312,18 @@ describe('the story, sentence by sentence, for a table of pixels', () => {
       }
     });
   }
+}
+
+describe('the story at a ratio of 3, for a table of pixels', () => {
+  before(() => openPage({width: 900, height: 1400, deviceScaleFactor: 3}));
+  after(async () => { if (browser) await browser.close(); });
+  storiesOf(atThree);
+});
+
+describe('the story, sentence by sentence, for a table of pixels', () => {
+  before(() => openPage({width: 900, height: 1400, deviceScaleFactor: 1}));
+  after(async () => { if (browser) await browser.close(); });
+  storiesOf(pixels);
 
   test('the explanation is made after its frame\'s task, never inside it', async () => {
     // A microtask queued as the frame tells the panel of itself runs as the frame's task ends:
@@ -660,6 +715,43 @@ for (const screen of screens) {
       for (const e of opened.inside) {
         assert.ok(e.left >= opened.panel.left - layoutRounding && e.right <= opened.panel.right + layoutRounding,
                   e.what + ' stands outside the panel: ' + JSON.stringify(e) + ' in ' + JSON.stringify(opened.panel));
+      }
+    });
+
+    // A student who has read down to the exact point taps another pixel, the background too:
+    // the panel shows the new pixel's first line, where nothing covers it.
+    test('a new tap, read far down, shows the new pixel\'s first line', async () => {
+      const size = await page.evaluate(() => document.getElementById('canvas').width);
+      for (const [what, point] of [['carbon 3', project(sphereFront(carbon(3), 0.5), size)],
+                                   ['the background', [2, size - 3]]]) {
+        await page.evaluate(() => {
+          const last = [...document.querySelectorAll('#explanation-body h3')].pop();
+          last.scrollIntoView({block: 'end'});
+        });
+        await settle(page);
+        const picks = await page.evaluate(() => benzeneViewer.picks);
+        const [cx, cy] = await page.evaluate(([px, py]) => {
+          const canvas = document.getElementById('canvas');
+          const box = canvas.getBoundingClientRect();
+          const ratio = canvas.width / box.width;
+          return [box.left + (Math.floor(px) + 0.5) / ratio, box.top + (canvas.height - Math.floor(py) - 0.5) / ratio];
+        }, point);
+        if (screen.viewport.hasTouch) await page.touchscreen.tap(cx, cy);
+        else await page.mouse.click(cx, cy);
+        await page.waitForFunction((n) => benzeneViewer.picks > n && benzeneViewer.explanation &&
+                                   benzeneViewer.explanation.drawn, {timeout: patience}, picks);
+        await settle(page);
+        const seen = await page.evaluate(() => {
+          const t = document.getElementById('explanation-title').getBoundingClientRect();
+          const s = document.getElementById('explanation-summary').getBoundingClientRect();
+          const p = document.getElementById('picture').getBoundingClientRect();
+          const under = t.left < p.right && p.left < t.right && t.top < p.bottom && p.top < t.bottom;
+          return {top: t.top, bottom: s.bottom, height: innerHeight, under,
+                  said: document.getElementById('explanation-summary').textContent};
+        });
+        assert.ok(seen.top >= -layoutRounding && seen.bottom <= seen.height + layoutRounding && !seen.under,
+                  what + ': the first line ' + JSON.stringify(seen));
+        assert.match(seen.said, what === 'carbon 3' ? /carbone 3/ : /le fond/);
       }
     });
 

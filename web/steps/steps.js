@@ -17,11 +17,18 @@ var benzeneSteps = (function() {
   var list = document.getElementById('steps-list');
   var stateBox = document.getElementById('steps-state-entries');
   var stateBefore = document.getElementById('steps-state-before');
+  var stateFolder = document.getElementById('steps-state');
+  var stateOpenChosen = false;  // whether the student has opened or closed the whole state
+  var justOpened = false;       // the mode put on, its first list not yet shown
+  var head = document.getElementById('steps-head');
   var changesBox = document.createElement('div');  // under the chosen call
   changesBox.id = 'steps-changes';
   var depthButton = document.getElementById('steps-depth');
   var depthNote = document.getElementById('steps-depth-note');
   var picture = document.getElementById('picture');
+  // A phone's screen, upright or sideways, as the page's layout has it: no wider than 600 CSS px,
+  // or no taller than 500.
+  var smallScreen = {width: 600, height: 500};
   var nav = document.getElementById('steps-nav');
   var on = false;
   var depth = false;    // the depth buffer shown in place of the colours
@@ -255,8 +262,7 @@ var benzeneSteps = (function() {
     if (how) {
       term.className = value.className = how;
       value.appendChild(document.createTextNode(
-          how === 'changed' ? '\n(change ; avant : ' + was.replace(/\n/g, ' ; ') + ')'
-                            : '\n(donne par l\'appel : la valeur qu\'il avait deja)'));
+          how === 'changed' ? '\n(avant : ' + was.replace(/\n/g, ' ; ') + ')' : '\n(redonnee : la meme valeur)'));
     }
     return [term, value];
   }
@@ -272,7 +278,7 @@ var benzeneSteps = (function() {
     stateBox.textContent = '';
     stateBefore.textContent = states.runFirst ? runBefore[states.run] : '';
     sections.forEach(function(section) {
-      var heading = document.createElement('h4');
+      var heading = document.createElement('h3');
       heading.textContent = section[0];
       var entries = document.createElement('dl');
       section[1].forEach(function(entry) {
@@ -290,7 +296,7 @@ var benzeneSteps = (function() {
     });
     changesBox.textContent = '';
     var title = document.createElement('p');
-    title.textContent = changed.length || again.length ? 'Ce que l\'appel ' + (chosen + 1) + ' donne :'
+    title.textContent = changed.length || again.length ? 'L\'appel ' + (chosen + 1) + ' donne :'
         : 'L\'appel ' + (chosen + 1) + ' ne change rien de l\'etat.';
     changesBox.appendChild(title);
     if (changed.length || again.length) changesBox.appendChild(changes);
@@ -369,38 +375,43 @@ var benzeneSteps = (function() {
     benzeneExplanation.pictureChanged();
     if (Module['readWatchedPixel']) Module['readWatchedPixel']();
   }
-  // The part of the screen where the list can be seen: the list's box, less what the sticky
-  // picture above it and the buttons below it cover.
-  function seenBand() {
+  // The part of the screen that the page's scrolling can show things in: below the picture
+  // where it stays put above the list, above the buttons at the screen's foot.
+  function screenBand() {
     var view = list.getBoundingClientRect();
-    var band = {top: Math.max(view.top, 0), bottom: Math.min(view.bottom, innerHeight)};
-    [[picture, 'above'], [nav, 'below']].forEach(function(cover) {
-      var r = cover[0].getBoundingClientRect();
-      if (r.right <= view.left || r.left >= view.right || r.bottom <= r.top) return;
-      if (cover[1] === 'above' && r.top <= band.top) band.top = Math.max(band.top, r.bottom);
-      if (cover[1] === 'below' && r.bottom >= band.bottom) band.bottom = Math.min(band.bottom, r.top);
-    });
+    var band = {top: 0, bottom: innerHeight};
+    var p = picture.getBoundingClientRect(), n = nav.getBoundingClientRect();
+    if (getComputedStyle(picture).position === 'sticky' && p.right > view.left && p.left < view.right &&
+        p.top <= 0) {
+      band.top = Math.max(0, p.bottom);
+    }
+    if (n.bottom > n.top && n.top < band.bottom) band.bottom = n.top;
     return band;
   }
   // The chosen line and what it changed, where they can be seen together: the list's own
-  // scroll moves them a little above the middle of what is seen of it; where too little of the
-  // list is seen (the page scrolled past it), the page brings the list's top under the picture
-  // first. The buttons, at the foot of the screen, stay where they are.
-  var leastSeen = 0.5;  // of the list's height: less than this, and the page moves
+  // scroll brings them a little above the middle of what is seen of it, and where they are off
+  // the screen (the page scrolled past the list, or not yet to it, or a short screen), the page
+  // moves them onto it, as little as it must, the line first. The buttons, at the foot of the
+  // screen, stay where they are.
   function bringIntoView(line, movePage) {
-    var view = list.getBoundingClientRect();
-    var band = seenBand();
-    if (movePage && band.bottom - band.top < leastSeen * Math.min(view.height, innerHeight)) {
-      var pictureBottom = Math.max(0, picture.getBoundingClientRect().bottom);
-      var under = getComputedStyle(picture).position === 'sticky' ? pictureBottom : 0;
-      window.scrollBy(0, view.top - under);
-      band = seenBand();
+    var view = list.getBoundingClientRect(), band = screenBand();
+    var top = Math.max(view.top, band.top), bottom = Math.min(view.bottom, band.bottom);
+    if (bottom - top < 1) {  // none of the list on the screen: its own box is what it shows
+      top = view.top;
+      bottom = view.bottom;
     }
     var at = line.getBoundingClientRect(), below = changesBox.getBoundingClientRect();
-    var height = below.bottom - at.top, seen = band.bottom - band.top;
-    if (at.top < band.top || below.bottom > band.bottom) {
-      list.scrollTop += at.top - band.top - Math.max(0, (seen - height) / 3);
+    var height = below.bottom - at.top;
+    if (at.top < top || below.bottom > bottom) {
+      list.scrollTop += at.top - top - Math.max(0, (bottom - top - height) / 3);
     }
+    if (!movePage) return;
+    at = line.getBoundingClientRect();
+    below = changesBox.getBoundingClientRect();
+    var by = 0;
+    if (below.bottom > band.bottom) by = below.bottom - band.bottom;
+    if (at.top - by < band.top) by = at.top - band.top;
+    if (Math.abs(by) >= 1) window.scrollBy(0, by);
   }
   // `chosenNow` where a student has just chosen the call, rather than a new frame come.
   function show(focus, chosenNow) {
@@ -488,6 +499,13 @@ var benzeneSteps = (function() {
     chosen = findAgain();
     remember();
     show(false);
+    // The panel opens where the student sees it: as it grew above the button that opened it, the
+    // page may have kept the button in place, and the panel out of sight.
+    if (justOpened) {
+      justOpened = false;
+      var h = head.getBoundingClientRect();
+      if (h.top < 0 || h.bottom > innerHeight) head.scrollIntoView({block: 'start'});
+    }
     // The frame's own read-back of the watched pixel was left to the step, where one was shown.
     var shownBefore = shownUpTo;
     showUpTo(frameCall(chosen));
@@ -529,6 +547,13 @@ var benzeneSteps = (function() {
     panel.hidden = !on;
     if (on) {
       place = null;
+      // The whole state beside the list where there is room for it; on a phone, a tap away, the
+      // call's changes under it.
+      if (!stateOpenChosen) {
+        folderSet = innerWidth > smallScreen.width && innerHeight > smallScreen.height;
+        stateFolder.open = folderSet;
+      }
+      justOpened = true;
       if (Module['redraw']) Module['redraw']();
     } else {
       if (depth) setDepth(false);
@@ -542,6 +567,11 @@ var benzeneSteps = (function() {
     }
   }
   button.addEventListener('click', function() { setOn(!on); });
+  var folderSet = null;  // what the page last set the folder to
+  stateFolder.addEventListener('toggle', function() {
+    if (stateFolder.open !== folderSet) stateOpenChosen = true;
+    folderSet = stateFolder.open;
+  });
   document.getElementById('steps-close').addEventListener('click', function() {
     setOn(false);
     button.focus({preventScroll: true});

@@ -220,6 +220,23 @@ const pageSteps = async () => {
   return list.steps.slice(list.frameFirst);
 };
 
+// Whether the picture, the chosen call and what it changed are all on the screen, nothing
+// covering the call or its changes (the picture, where it stays put above them, or the buttons
+// below), and what the changes say.
+const inViewTogether = () => page.evaluate((rounding) => {
+  const box = (el) => el.getBoundingClientRect();
+  const inView = (r) => r.top >= -rounding && r.bottom <= innerHeight + rounding && r.left >= -rounding &&
+                        r.right <= innerWidth + rounding;
+  const overlaps = (a, b) => a.top < b.bottom - rounding && b.top < a.bottom - rounding &&
+                             a.left < b.right - rounding && b.left < a.right - rounding;
+  const covers = [box(document.getElementById('picture')), box(document.getElementById('steps-nav'))];
+  const seen = (el) => inView(box(el)) && !covers.some((c) => overlaps(box(el), c));
+  const line = document.querySelector('#steps-list [aria-current="step"]');
+  const changes = document.getElementById('steps-changes');
+  return {canvas: inView(box(document.getElementById('canvas'))), line: seen(line), changes: seen(changes),
+          text: changes.textContent, wide: document.documentElement.scrollWidth > innerWidth};
+}, 0.5);
+
 // Chooses the frame's step `n` (or the list's, where `inFrame` is false) as a tap on its line
 // does, and waits for the picture drawn to it.
 async function choose(n, inFrame = true) {
@@ -576,6 +593,58 @@ describe('the frame call by call, against the Linux program', () => {
   }
 });
 
+// The panel on the screens a class has, the steps reached with the buttons: the picture, the
+// chosen call and what it changed on the screen together, nothing wider than the screen, and no
+// violation that axe-core finds. Only Chromium's driver emulates a phone's or a tablet's screen.
+const layouts = [
+  {name: 'a phone', viewport: {width: 390, height: 844, deviceScaleFactor: 3, isMobile: true, hasTouch: true},
+   emulated: true},
+  {name: 'a phone held sideways', viewport: {width: 844, height: 390, deviceScaleFactor: 3, isMobile: true,
+                                             hasTouch: true, isLandscape: true}, emulated: true},
+  {name: 'a small phone held sideways', viewport: {width: 568, height: 320, deviceScaleFactor: 2, isMobile: true,
+                                                   hasTouch: true, isLandscape: true}, emulated: true},
+  {name: 'a tablet', viewport: {width: 820, height: 1180, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+   emulated: true},
+  {name: 'a laptop', viewport: {width: 1440, height: 900, deviceScaleFactor: 1}},
+];
+for (const screen of layouts) {
+  describe('the panel on ' + screen.name, () => {
+    before(() => (screen.emulated && !engines.can.devtools ? null : openPage(screen.viewport)));
+    after(async () => { if (browser) await browser.close(); browser = null; });
+
+    test('the picture, the chosen call and what it changed in view together, and axe-core clean',
+         async (t) => {
+      if (screen.emulated && !engines.can.devtools) return engines.cannot(t, 'emulate ' + screen.name);
+      await stepsOn();
+      try {
+        const list = await pageList();
+        const lights = list.groups.find((g) => g.name === 'Les lumieres, placees sous la camera').first;
+        await choose(lights - 1, false);
+        // The next call, with the button, as a finger or the mouse presses it.
+        const b = await page.evaluate(() => {
+          const r = document.querySelector('#steps-nav [data-move="on"]').getBoundingClientRect();
+          return [r.left + r.width / 2, r.top + r.height / 2];
+        });
+        if (screen.viewport.hasTouch) await page.touchscreen.tap(b[0], b[1]);
+        else await page.mouse.click(b[0], b[1]);
+        await page.waitForFunction((i) => benzeneViewer.step.chosen === i, {timeout: patience}, lights);
+        await settle(page);
+        const seen = await inViewTogether();
+        assert.deepEqual([seen.canvas, seen.line, seen.changes, seen.wide], [true, true, true, false],
+                         JSON.stringify(seen));
+        assert.match(seen.text, /GL_LIGHT0 : position/);
+        const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
+        await page.evaluate(axe);
+        const violations = await page.evaluate(async () =>
+          (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
+        assert.deepEqual(violations, []);
+      } finally {
+        await stepsOff();
+      }
+    });
+  });
+}
+
 describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop' : 'a phone'), () => {
   before(() => openPage(phone));
   after(async () => { if (browser) await browser.close(); });
@@ -677,23 +746,9 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
       assert.equal(await chosen(), lights, 'a group back, to the group\'s first call');
       // GL_LIGHT0's position, given by the lights' first call: the picture, the chosen call and
       // what it changed on the screen at once.
-      const seen = await page.evaluate(() => {
-        const inView = (el) => {
-          const r = el.getBoundingClientRect();
-          return r.top >= 0 && r.bottom <= innerHeight && r.left >= 0 && r.right <= innerWidth;
-        };
-        const hidden = (el) => {  // under the picture, which stays on top where it is sticky
-          const r = el.getBoundingClientRect();
-          const p = document.getElementById('canvas').getBoundingClientRect();
-          return r.top < p.bottom && r.bottom > p.top && r.left < p.right && r.right > p.left;
-        };
-        const line = document.querySelector('#steps-list [aria-current="step"]');
-        const changes = document.getElementById('steps-changes');
-        return {canvas: inView(document.getElementById('canvas')), line: inView(line) && !hidden(line),
-                changes: inView(changes) && !hidden(changes), text: changes.textContent};
-      });
+      const seen = await inViewTogether();
       assert.deepEqual([seen.canvas, seen.line, seen.changes], [true, true, true],
-                       'the picture, the call and what it changed in view');
+                       'the picture, the call and what it changed in view: ' + JSON.stringify(seen));
       assert.match(seen.text, /GL_LIGHT0 : position/);
     } finally {
       await stepsOff();

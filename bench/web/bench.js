@@ -39,6 +39,7 @@ const taps = 10;
 const explainLook = 'start, with "Expliquer un pixel" on';
 const stepsLook = 'start, with "Pas a pas" on';
 const stepChoices = 10;
+const reshapes = 50;  // the window's reshapes in each timed batch, ten batches a load
 // The viewer's looks, each with the keys that bring it from the start and take it back.
 const looks = [['start', []], ['wireframe', [' ']], ['coloured lights', ['Enter']],
                ['alternating bonds', ['o']],
@@ -337,6 +338,23 @@ async function measureOnce(browser, origin, entry, result, rate = 1, ratio = 1) 
                                            window.__bench.frames.length]);
     return (end[1] - start[1]) / ((end[0] - start[0]) / 1000);
   };
+  // The window's reshape, as GLUT calls it when the canvas changes size, at the size it has (no
+  // frame drawn): where the page records the reshape's calls for "Pas a pas", the recording is in
+  // it, and the page of the commit before shows it without.
+  if (entry.key) {
+    result.reshape.push(...await page.evaluate((times) => {
+      const canvas = document.getElementById('canvas');
+      const block = Math.max(1, Math.round(canvas.width / canvas.getBoundingClientRect().width));
+      // A reshape takes microseconds, below the clock's step: each sample is the mean of a batch.
+      const took = [];
+      for (let sample = 0; sample < 10; ++sample) {
+        const t0 = performance.now();
+        for (let i = 0; i < times; ++i) Module._benzeneWebResize(canvas.width, canvas.height, block, 1, 0);
+        took.push((performance.now() - t0) / times);
+      }
+      return took;
+    }, reshapes));
+  }
   if (entry.key) {
     result.drag.push(await drag());
     await pressLook([' ']);
@@ -492,7 +510,7 @@ async function main() {
                  {name: 'parent', file: 'parent.html', threshold: 24, key: true});
   }
   const fresh = () => ({bytes: [], first: [], paint: [], beforePaint: 0, wasm: [], received: [],
-                        key: [], pixels: [], looks: {}, dragWireframe: [],
+                        key: [], pixels: [], looks: {}, dragWireframe: [], reshape: [],
                         heap: [], idle: [], drag: [],
                         scores: {performance: [], accessibility: [], 'best-practices': [], seo: []},
                         tbt: [], beforeParse: [], parse: [], errors: new Set()});
@@ -578,6 +596,9 @@ async function main() {
                           inLook(rows[1][2], name, 'key'), inLook(parent[2], name, 'key')]
                              .join(' | ') + ' |');
     }
+    console.log('| reshape, the window\'s calls | ' + [m(rows[1][1].reshape, 3), m(parent[1].reshape, 3),
+                                                         m(rows[1][2].reshape, 3), m(parent[2].reshape, 3)]
+                                                            .join(' | ') + ' |');
     console.log('| tap to explanation | ' + [inLook(rows[1][1], explainLook, 'tap'),
                                               inLook(parent[1], explainLook, 'tap'),
                                               inLook(rows[1][2], explainLook, 'tap'),

@@ -498,6 +498,7 @@ var benzeneSteps = (function() {
     }
     chosen = findAgain();
     remember();
+    fitNav();  // the layout may have changed with the frame (the other mode put on or off)
     show(false);
     // The panel opens where the student sees it: as it grew above the button that opened it, the
     // page may have kept the button in place, and the panel out of sight.
@@ -539,11 +540,22 @@ var benzeneSteps = (function() {
   }
   depthButton.addEventListener('click', function() { setDepth(!depth); });
 
+  // The buttons stay at the foot of the screen where they take one row of a screen tall enough
+  // for it; elsewhere they stay in the panel's flow.
+  var oneRow = 60;          // CSS px: the buttons' 44, the band's padding, and a margin
+  var leastScreen = 250;    // CSS px of height, below which a band of 60 is a quarter of it
+  function fitNav() {
+    nav.classList.remove('unstuck');
+    var stuck = on && nav.getBoundingClientRect().height <= oneRow && innerHeight >= leastScreen;
+    nav.classList.toggle('unstuck', !stuck);
+    document.documentElement.classList.toggle('steps-nav-stuck', stuck);
+  }
+  window.addEventListener('resize', function() { if (on) fitNav(); });
   function setOn(value) {
     on = value;
     button.setAttribute('aria-pressed', on ? 'true' : 'false');
     document.body.classList.toggle('stepping', on);
-    document.documentElement.classList.toggle('stepping', on);
+    fitNav();
     panel.hidden = !on;
     if (on) {
       place = null;

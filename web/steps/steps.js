@@ -268,9 +268,14 @@ var benzeneSteps = (function() {
   }
   // The whole state after the chosen call beside the list, and under the call what it changed
   // and what it gave again: the names of the entries it changed, and of those it gave again.
+  var stateShown = {text: null, said: null};  // the state last written, and what it changed
   function showState() {
     var states = Module['stepState'](chosen);
     if (!states) return {changed: [], given: []};
+    // A new frame of the same look at the same call (a drag's) leaves the state as it was: the
+    // panel is not written again.
+    var text = chosen + ' ' + frame.steps[chosen].line + ' ' + JSON.stringify(states);
+    if (text === stateShown.text) return stateShown.said;
     var after = states.after, before = states.before;
     var changed = [], again = [];
     var set = entriesGiven(frame.steps[chosen].line, before);
@@ -300,7 +305,8 @@ var benzeneSteps = (function() {
         : 'L\'appel ' + (chosen + 1) + ' ne change rien de l\'etat.';
     changesBox.appendChild(title);
     if (changed.length || again.length) changesBox.appendChild(changes);
-    return {changed: changed, given: again};
+    stateShown = {text: text, said: {changed: changed, given: again}};
+    return stateShown.said;
   }
 
   // ---- The list --------------------------------------------------------------------------------
@@ -572,6 +578,7 @@ var benzeneSteps = (function() {
       showUpTo(-1);
       frame = null;
       lines = [];
+      stateShown = {text: null, said: null};
       list.textContent = '';
       summary.textContent = '';
       // The whole frame again.

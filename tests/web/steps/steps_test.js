@@ -220,6 +220,14 @@ const pageSteps = async () => {
   return list.steps.slice(list.frameFirst);
 };
 
+// What axe-core finds wrong with the page as it is.
+async function axeViolations() {
+  const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
+  await page.evaluate(axe);
+  return page.evaluate(async () =>
+    (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
+}
+
 // Whether the picture, the chosen call and what it changed are all on the screen, nothing
 // covering the call or its changes (the picture, where it stays put above them, or the buttons
 // below), and what the changes say.
@@ -633,11 +641,7 @@ for (const screen of layouts) {
         assert.deepEqual([seen.canvas, seen.line, seen.changes, seen.wide], [true, true, true, false],
                          JSON.stringify(seen));
         assert.match(seen.text, /GL_LIGHT0 : position/);
-        const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
-        await page.evaluate(axe);
-        const violations = await page.evaluate(async () =>
-          (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
-        assert.deepEqual(violations, []);
+        assert.deepEqual(await axeViolations(), []);
       } finally {
         await stepsOff();
       }
@@ -786,11 +790,7 @@ describe('the list as a student reaches it, on ' + (phone === laptop ? 'a laptop
     await stepsOn();
     try {
       await choose(40);
-      const axe = fs.readFileSync(path.join(path.dirname(require.resolve('axe-core')), 'axe.min.js'), 'utf8');
-      await page.evaluate(axe);
-      const violations = await page.evaluate(async () =>
-        (await axe.run(document)).violations.map((v) => v.id + ': ' + v.nodes.map((n) => n.target).join(' ')));
-      assert.deepEqual(violations, []);
+      assert.deepEqual(await axeViolations(), []);
     } finally {
       await stepsOff();
     }

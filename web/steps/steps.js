@@ -196,42 +196,38 @@ var benzeneSteps = (function() {
       }],
     ]],
   ];
-  // The entries that a call gives a value to, whether or not the value is new: a light's entry
-  // that every frame gives again, to the value the frame before gave, is the call's all the same.
-  var capEntries = {0x0b50: 'Eclairage (GL_LIGHTING)', 0x0b71: 'Test de profondeur (GL_DEPTH_TEST)',
-                    0x0b44: 'Elimination des faces (GL_CULL_FACE)',
-                    0x0ba1: 'Normalisation des normales (GL_NORMALIZE)',
-                    0x0d80: 'Normales automatiques (GL_AUTO_NORMAL)'};
-  var lightParameters = {0x1200: 'ambiante', 0x1201: 'diffuse', 0x1202: 'speculaire',
-                         0x1203: 'position, dans le repere de l\'oeil',
-                         0x1204: 'direction du spot, dans le repere de l\'oeil',
-                         0x1205: 'exposant du spot', 0x1206: 'demi-angle du cone (GL_SPOT_CUTOFF)',
-                         0x1207: 'attenuations (constante, lineaire, quadratique)',
-                         0x1208: 'attenuations (constante, lineaire, quadratique)',
-                         0x1209: 'attenuations (constante, lineaire, quadratique)'};
+  // The entries that a call gives a value to, whether or not the value is new, by the keys that
+  // the sections name them by: a light's entry that every frame gives again, to the value the
+  // frame before gave, is the call's all the same.
+  var capKeys = {0x0b50: 'lighting', 0x0b71: 'depthTest', 0x0b44: 'cullFace', 0x0ba1: 'normalize',
+                 0x0d80: 'autoNormal'};
+  var lightKeys = {0x1200: 'ambient', 0x1201: 'diffuse', 0x1202: 'specular', 0x1203: 'position',
+                   0x1204: 'spotDirection', 0x1205: 'spotExponent', 0x1206: 'spotCutoff',
+                   0x1207: 'attenuation', 0x1208: 'attenuation', 0x1209: 'attenuation'};
   var lightZero = 0x4000;
-  function lightEntry(light, what) {
+  var projectionMode = 0x1701;  // GL_PROJECTION
+  // A light's entry: its switch where `what` is null; the switches of the four not shown in full.
+  function lightKey(light, what) {
     var i = light - lightZero;
-    return i < 4 ? 'GL_LIGHT' + i + ' : ' + what : 'GL_LIGHT4 a GL_LIGHT7 : allumees';
+    return i >= 4 ? 'lights.4-7' : what ? 'light.' + i + '.' + what : 'lights.' + i;
   }
   var matrixCalls = {glLoadIdentity: 1, glRotatef: 1, glTranslatef: 1, glTranslated: 1,
                      glMultMatrixf: 1, glMultMatrixd: 1, gluPerspective: 1, gluLookAt: 1};
-  var given = {glViewport: 'Viewport (x, y, largeur, hauteur)', glDepthFunc: 'Fonction du test de profondeur',
-               glClearColor: 'Couleur d\'effacement', glPolygonMode: 'Mode des polygones (avant, arriere)',
-               glLightModelfv: 'Ambiante du modele (GL_LIGHT_MODEL_AMBIENT)', glMatrixMode: 'Mode de matrice',
-               glColor4fv: 'Couleur courante', glNormal3f: 'Normale courante', glRasterPos3f: 'Position raster',
-               glBitmap: 'Position raster', glutBitmapCharacter: 'Position raster'};
+  var given = {glViewport: 'viewport', glDepthFunc: 'depthFunc', glClearColor: 'clearColour',
+               glPolygonMode: 'polygonMode', glLightModelfv: 'lightModelAmbient', glMatrixMode: 'matrixMode',
+               glColor4fv: 'colour', glNormal3f: 'normal', glRasterPos3f: 'raster', glBitmap: 'raster',
+               glutBitmapCharacter: 'raster'};
   function entriesGiven(line, before) {
     var call = /^(\w+)\(([^,)]*)(?:, ([^,)]*))?/.exec(line);
     if (!call) return [];
     var name = call[1], first = Number(call[2]), second = Number(call[3]);
-    var modelview = before.matrixMode !== 0x1701;
-    var top = modelview ? 'Matrice model-view (le sommet de la pile)' : 'Matrice de projection';
-    var depth = modelview ? 'Pile model-view : profondeur' : 'Pile de projection : profondeur';
+    var modelview = before.matrixMode !== projectionMode;
+    var top = modelview ? 'modelview' : 'projection';
+    var depth = modelview ? 'modelviewDepth' : 'projectionDepth';
     if (name === 'glEnable' || name === 'glDisable') {
-      return [first >= lightZero && first < lightZero + 8 ? lightEntry(first, 'allumee') : capEntries[first]];
+      return [first >= lightZero && first < lightZero + 8 ? lightKey(first, null) : capKeys[first]];
     }
-    if (name === 'glLightfv' || name === 'glLightf') return [lightEntry(first, lightParameters[second])];
+    if (name === 'glLightfv' || name === 'glLightf') return [lightKey(first, lightKeys[second])];
     if (matrixCalls[name]) return [top];
     if (name === 'glPushMatrix' || name === 'glPopMatrix') return [depth, top];
     return given[name] ? [given[name]] : [];
@@ -289,7 +285,7 @@ var benzeneSteps = (function() {
       section[1].forEach(function(entry) {
         var key = entry[0], name = entry[1];
         var now = entry[2](after), was = entry[2](before);
-        var how = now !== was ? 'changed' : set.indexOf(name) >= 0 ? 'given' : '';
+        var how = now !== was ? 'changed' : set.indexOf(key) >= 0 ? 'given' : '';
         entryFor(key, name, now, how, was, entry[3]).forEach(function(node) { entries.appendChild(node); });
         if (how) {
           (how === 'changed' ? changed : again).push(name);

@@ -1,7 +1,8 @@
 // The overlay as a page draws it on a screen of more than one device pixel to a CSS pixel: each
 // of a glBitmap's bits a block of `block` by `block` device pixels, placed where the window of
 // the CSS size has that bit's pixel, and each segment `block` pixels wide across its minor axis,
-// as OpenGL draws a wide aliased line, in spans of whole pixels. The renderer draws it so, and
+// as OpenGL draws a wide aliased line, in spans of whole pixels; and each polygon's edge in line
+// mode that wide too, as the parallelogram that the GPU fills. The renderer draws them so, and
 // the pick tests a pixel against the same rule, so that a pixel's explanation is the picture's.
 #pragma once
 
@@ -62,6 +63,32 @@ inline bool wideSegmentCovers(const float* a, const float* b, float width, int x
   const float span = wideSpanStart(s, along, width);
   const auto across = static_cast<float>(pixel[s.minor]);
   if (across < span || across >= span + width) {
+    return false;
+  }
+  t = s.fromLow ? along : 1.0f - along;
+  return true;
+}
+
+// A polygon's edge in line mode, `width` pixels wide, as the GPU draws it: the parallelogram
+// whose ends stand across the major axis at the edge's ends and whose sides lie half the width
+// either side of the edge, along the minor axis. In each column its pixels are those of a wide
+// aliased line (wideSpanStart), but for a centre on a sloped side, which the GPU's rasterizer
+// decides. Whether the parallelogram holds the point (px, py), its outline included; if so, `t` is
+// how far along the edge, from its first end, the point's column crosses it, where its colour
+// and depth are the edge's.
+inline bool wideEdgeHolds(const float* a, const float* b, float width, float px, float py,
+                          float& t) {
+  const WideSegment s = wideSegment(a, b);
+  if (s.length <= 0.0f) {
+    return false;
+  }
+  const float point[2] = {px, py};
+  if (point[s.major] < s.low[s.major] || point[s.major] > s.high[s.major]) {
+    return false;
+  }
+  const float along = wideCrossing(s, point[s.major]);
+  const float crossing = s.low[s.minor] + along * (s.high[s.minor] - s.low[s.minor]);
+  if (std::fabs(point[s.minor] - crossing) > 0.5f * width) {
     return false;
   }
   t = s.fromLow ? along : 1.0f - along;

@@ -25,7 +25,8 @@ using subset::state;
 
 PickedPixel picked{};
 float pixelDepth = 1.0f;  // the depth buffer at the pixel, as the frame so far leaves it
-// How many device pixels across the overlay's pixel is, as the page draws it (overlay.h).
+// How many device pixels across the overlay's pixel is, as the page draws it (overlay.h), and
+// so how wide it draws a polygon's edges in line mode.
 int overlayBlock = 1;
 // The camera, which carries world coordinates into the eye's, and its inverse (takeCamera).
 Matrix camera = subset::identity;
@@ -277,6 +278,34 @@ void pickWideSegment(const PickedVertex& from, const PickedVertex& to) {
   }
 }
 
+// A polygon's edge in line mode above 1x, as the page draws it: the parallelogram `overlayBlock`
+// pixels across (overlay.h), which the GPU fills, and so samples at each moved centre as a
+// polygon does. Its colour and depth are the edge's where the sample's column crosses it.
+void pickWideEdge(const PickedVertex& from, const PickedVertex& to, bool culled) {
+  const PickedVertex ends[2] = {from, to};
+  const auto width = static_cast<float>(overlayBlock);
+  const auto holds = [&](float cx, float cy, float* window, float& depth) {
+    float t = 0.0f;
+    if (!wideEdgeHolds(from.out.window, to.out.window, width, cx, cy, t)) {
+      return false;
+    }
+    window[0] = 1.0f - t;
+    window[1] = t;
+    depth = window[0] * from.out.window[2] + window[1] * to.out.window[2];
+    return true;
+  };
+  float window[2];
+  float depth = 0.0f;
+  if (holds(centreX(), centreY(), window, depth)) {
+    pickAtCentre(ends, 2, PickedKind::polygonEdge, culled, window, depth);
+  }
+  for (ShiftedSample& sample : picked.shifted) {
+    if (holds(centreX() + sample.dx, centreY() + sample.dy, window, depth)) {
+      pickAtShifted(sample, ends, 2, PickedKind::polygonEdge, culled, window, depth);
+    }
+  }
+}
+
 // A polygon samples its fragments at the pixels' centres (section 3.5.1). It is convex and is
 // taken as the fan of triangles from its first corner, as it is filled; the triangle that holds
 // the point (cx, cy) gives the weights, its barycentric coordinates. A point on an edge counts as
@@ -508,7 +537,9 @@ void onMeshBegins(const Mesh& m) {
 void onMeshEnds() { mesh = nullptr; }
 
 void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
-  if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count)) {
+  // A wide edge reaches half its width from the polygon's outline.
+  const float wider = mode == GL_LINE && overlayBlock > 1 ? 0.5f * static_cast<float>(overlayBlock) : 0.0f;
+  if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count, wider)) {
     return;
   }
   PickedVertex corners[maxPickedVertices];
@@ -517,7 +548,13 @@ void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum
   }
   if (mode == GL_LINE) {
     for (int i = 0; i < count; ++i) {
-      pickLine(corners[i], corners[(i + 1) % count], PickedKind::polygonEdge, culled);
+      const PickedVertex& from = corners[i];
+      const PickedVertex& to = corners[(i + 1) % count];
+      if (overlayBlock > 1) {
+        pickWideEdge(from, to, culled);
+      } else {
+        pickLine(from, to, PickedKind::polygonEdge, culled);
+      }
     }
   } else {
     pickFilled(corners, count, culled);

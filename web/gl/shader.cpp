@@ -196,6 +196,13 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
          diffuse);
     line(body, "  }");
   }
+  // For edges, the width they are drawn at, in pixels, and half the viewport's width and height
+  // (litMeshEdges).
+  const int lineVector = vector;
+  if (edges) {
+    addVector(u, 1.0f, 0.0f, 0.0f, 0.0f);
+    ++vector;
+  }
   std::string s;
   line(s, "#version 300 es");
   line(s, "in vec4 position;");
@@ -203,19 +210,51 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
   line(s, "out vec4 shade;");
   if (edges) {
     line(s, "in vec3 faceNormal, faceCorner;");
+    line(s, "in vec4 otherPosition;");
+    line(s, "in vec3 otherNormal;");
     line(s, "out float kept;");
   }
   // One uniform block, which a linked program reads from binding point 0.
   line(s, "layout(std140) uniform Lights { vec4 u[%d]; };", vector);
   line(s, "vec3 unit(vec3 v) { float l = length(v); return l > 0.0 ? v / l : v; }");
   line(s, "void main() {");
-  line(s, "  vec4 eyePosition = mat4(u[%d], u[%d], u[%d], u[%d]) * position;", modelviewVector,
+  line(s, "  mat4 modelview = mat4(u[%d], u[%d], u[%d], u[%d]);", modelviewVector,
        modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
-  line(s, "  vec3 eyeNormal = normal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);", normalVector,
-       normalVector + 1, normalVector + 2);
-  line(s, "  gl_Position = mat4(u[%d], u[%d], u[%d], u[%d]) * eyePosition;", projectionVector,
+  line(s, "  mat4 projection = mat4(u[%d], u[%d], u[%d], u[%d]);", projectionVector,
        projectionVector + 1, projectionVector + 2, projectionVector + 3);
   if (edges) {
+    // A wide edge comes as one instance of six corners, two triangles: the ends A and B, each
+    // given as `position` and `otherPosition`, with a side each, A-, A+, B+ then A-, B+, B-.
+    // A one-pixel edge is a line, its two ends each a vertex of their own, as `position`.
+    line(s, "  bool wide = u[%d].x > 1.0;", lineVector);
+    line(s, "  int corner = gl_VertexID;");
+    line(s, "  bool atOther = wide && (corner == 2 || corner == 4 || corner == 5);");
+    line(s, "  vec4 eyePosition = modelview * (atOther ? otherPosition : position);");
+    line(s, "  vec3 eyeNormal = (atOther ? otherNormal : normal) * "
+            "mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);",
+         normalVector, normalVector + 1, normalVector + 2);
+  } else {
+    line(s, "  vec4 eyePosition = modelview * position;");
+    line(s, "  vec3 eyeNormal = normal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);", normalVector,
+         normalVector + 1, normalVector + 2);
+  }
+  line(s, "  gl_Position = projection * eyePosition;");
+  if (edges) {
+    // OpenGL's wide aliased line: each column along the major axis holds the pixels within half
+    // the width of the edge across it. Every corner works the axis out from the same two ends.
+    line(s, "  if (wide) {");
+    line(s, "    vec4 a = projection * (modelview * position);");
+    line(s, "    vec4 b = projection * (modelview * otherPosition);");
+    line(s, "    vec2 d = (b.xy / b.w - a.xy / a.w) * u[%d].yz;", lineVector);
+    line(s, "    float side = corner == 1 || corner == 2 || corner == 4 ? 0.5 : -0.5;");
+    line(s, "    if (abs(d.x) >= abs(d.y)) {");
+    line(s, "      gl_Position.y += side * u[%d].x / u[%d].z * gl_Position.w;", lineVector,
+         lineVector);
+    line(s, "    } else {");
+    line(s, "      gl_Position.x += side * u[%d].x / u[%d].y * gl_Position.w;", lineVector,
+         lineVector);
+    line(s, "    }");
+    line(s, "  }");
     // The polygon's facing: with every corner in front of the eye, its area in window
     // coordinates (section 2.14.1's a) is above 0 just where its plane's normal, whose
     // direction its corners' order gives, points to the eye at the origin. Both ends of an edge
@@ -223,8 +262,7 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
     // far plane, where clipping takes them whole.
     line(s, "  vec3 eyeFaceNormal = faceNormal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);",
          normalVector, normalVector + 1, normalVector + 2);
-    line(s, "  vec4 eyeCorner = mat4(u[%d], u[%d], u[%d], u[%d]) * vec4(faceCorner, 1.0);",
-         modelviewVector, modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
+    line(s, "  vec4 eyeCorner = modelview * vec4(faceCorner, 1.0);");
     line(s, "  kept = dot(eyeFaceNormal, eyeCorner.xyz) < 0.0 ? 1.0 : 0.0;");
     line(s, "  if (kept == 0.0) gl_Position = vec4(0.0, 0.0, 2.0, 1.0);");
   }
@@ -425,6 +463,12 @@ bool edgePathFor(const ffgl::Mesh& mesh) {
   return true;
 }
 
+namespace {
+
+int edgeWidth = 1;  // setEdgeWidth's
+
+}  // namespace
+
 void litMeshEdges(const ffgl::Mesh& mesh) {
   if (batch.vertexCount > 0) {
     handOn();
@@ -437,7 +481,12 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
   if (edges.ends.empty()) {
     return;
   }
-  const std::vector<float>& u = meshUniforms(batch.edges.uniforms);
+  std::vector<float>& u = meshUniforms(batch.edges.uniforms);
+  // The last vector: the width, and half the viewport's size, from clip to window coordinates.
+  float* widthAndScale = &u[u.size() - 4];
+  widthAndScale[0] = static_cast<float>(edgeWidth);
+  widthAndScale[1] = 0.5f * static_cast<float>(state.viewport.width);
+  widthAndScale[2] = 0.5f * static_cast<float>(state.viewport.height);
   const std::size_t count = edges.ends.size() / edgeVertexFloats;
   if (batch.referenceOn) {
     // Each end under its own normal, and twice its polygon's window area, by which the CPU path
@@ -460,6 +509,7 @@ void litMeshEdges(const ffgl::Mesh& mesh) {
   ffgl::LitBatch lit = litBatch(edges.ends.data(), count, batch.edges, u, true);
   lit.mesh = mesh.id;
   lit.edges = true;
+  lit.edgeWidth = edgeWidth;
   sink->litTriangles(lit, drawState());
   batch.reference.clear();
 }
@@ -481,5 +531,7 @@ void setLitReference(bool on) { batch.referenceOn = on; }
 namespace ffgl {
 
 void compareWithCpuPath(bool on) { subset::setLitReference(on); }
+
+void setEdgeWidth(int pixels) { subset::edgeWidth = pixels > 1 ? pixels : 1; }
 
 }  // namespace ffgl

@@ -88,6 +88,10 @@ struct LitBatch {
   // 0 for vertices that are this batch's alone.
   int mesh;
   bool edges;
+  // For edges: how many pixels wide the shader makes them (setEdgeWidth). At 1 each pair of
+  // vertices is a line; above, each edge is one instance of six corners, which the shader moves
+  // apart into a parallelogram that wide (overlay.h), from the edge's two ends as one vertex.
+  int edgeWidth;
 };
 constexpr int litVertexFloats = 7;
 constexpr int litNormalFloat = 4;  // where a vertex's normal starts, after x, y, z and w
@@ -127,6 +131,12 @@ struct Sink {
   // batches. A lit batch always comes with the shader last given here.
   void (*litShader)(const LitShader& shader);
 };
+
+// How many pixels wide the sink draws a polygon's edges in line mode, across their minor axis,
+// as OpenGL draws a wide aliased line: 1, OpenGL's initial width, unless the sink asks for more
+// (a page, to keep a CSS pixel's width on a sharp screen). The CPU path's edges still come as
+// lines, for the sink to widen; a recorded mesh's are widened by the edge shader.
+void setEdgeWidth(int pixels);
 
 // Installs the sink that every later primitive goes to; none is installed at first.
 void setSink(const Sink* sink);

@@ -150,7 +150,8 @@ mergeInto(LibraryManager.library, {
     if (made) return made;
     // A mesh's edges carry their polygon's corners, and the shader's verdict on its facing.
     var edges = shader.edges, source = shader.source;
-    var inputs = ['position', 'normal'].concat(edges ? ['faceNormal', 'faceCorner'] : []);
+    var inputs = ['position', 'normal'].concat(
+        edges ? ['faceNormal', 'faceCorner', 'otherPosition', 'otherNormal'] : []);
     var captured = ['gl_Position', 'shade'].concat(edges ? ['kept'] : []);
     var program = webglProgram(gl, source, inputs, capture ? captured : null);
     // Sent to the GPU at once, which compiles and links it while the page goes on.
@@ -291,16 +292,19 @@ mergeInto(LibraryManager.library, {
   // than a program draws in a frame (the viewer draws five), so that one that records meshes
   // without end does not fill the GPU's memory.
   $webglMesh__deps: ['$webgl', '$webglVertexArray', '$webglBindArray',
-                               '$webglLitData'],
+                               '$webglLitData', '$webglWideEdges'],
   //
   // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
-  // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats).
-  $webglMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges) {
+  // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats). Wide
+  // (`wide`), they are read from the same buffer as one instance an edge: its first end as
+  // `position` and `normal` with its polygon, its second as `otherPosition` and `otherNormal`.
+  $webglMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges, wide) {
     var keptMeshes = 32;  // each mesh, and each mesh's edges
     var name = edges ? -mesh : mesh;
     var kept = webgl.meshes.get(name);
     if (kept) {
-      webglBindArray(gl, kept.array);
+      if (wide && !kept.wide) kept.wide = webglWideEdges(gl, kept.buffer);
+      webglBindArray(gl, wide ? kept.wide : kept.array);
       return;
     }
     var layout = webgl.layout;
@@ -316,15 +320,44 @@ mergeInto(LibraryManager.library, {
       webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
     }
     webgl.meshes.set(name, kept);
+    if (wide) {
+      kept.wide = webglWideEdges(gl, kept.buffer);
+      webglBindArray(gl, kept.wide);
+    }
     if (webgl.meshes.size > keptMeshes) {
       var oldest = webgl.meshes.keys().next().value;
       var gone = webgl.meshes.get(oldest);
       webgl.meshes.delete(oldest);
-      if (webgl.current.array === gone.array) webglBindArray(gl, null);
+      if (webgl.current.array === gone.array || webgl.current.array === gone.wide) {
+        webglBindArray(gl, null);
+      }
       gl.deleteVertexArray(gone.array);
+      if (gone.wide) gl.deleteVertexArray(gone.wide);
       gl.deleteBuffer(gone.buffer);
       if (gone.indices) gl.deleteBuffer(gone.indices);
     }
+  },
+
+  // The vertex array of a mesh's wide edges, on `buffer`, its edges' own: each input advances
+  // once an instance, by the two ends of an edge.
+  $webglWideEdges__deps: ['$webgl', '$webglBindArray'],
+  $webglWideEdges: function(gl, buffer) {
+    var layout = webgl.layout, sizes = layout.edgeInputs;
+    var array = gl.createVertexArray();
+    webglBindArray(gl, array);
+    gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
+    var end = 4 * layout.edgeFloats, stride = 2 * end;
+    // position, normal, faceNormal, faceCorner of the first end; position and normal of the
+    // second, at the same offsets past the first end.
+    var inputs = [], offset = 0;
+    sizes.forEach(function(size) { inputs.push([size, offset]); offset += 4 * size; });
+    inputs.push([sizes[0], end], [sizes[1], end + 4 * sizes[0]]);
+    inputs.forEach(function(input, location) {
+      gl.enableVertexAttribArray(location);
+      gl.vertexAttribPointer(location, input[0], gl.FLOAT, false, stride, input[1]);
+      gl.vertexAttribDivisor(location, 1);
+    });
+    return array;
   },
 
   // A lit batch, drawn with the shader named last: `draw` is the address of its record, whose
@@ -341,6 +374,7 @@ mergeInto(LibraryManager.library, {
     var indices = field('indices'), indexCount = field('indexCount');
     var uniforms = field('uniforms'), uniformVectors = field('uniformVectors');
     var reference = field('reference'), mesh = field('mesh'), edges = field('edges');
+    var wide = edges && field('edgeWidth') > 1;
     var viewport = HEAP32.subarray((draw + at.viewport) >> 2, ((draw + at.viewport) >> 2) + 4);
     var named = webgl.named, lit = named.made;
     var u = HEAPF32.subarray(uniforms >> 2, (uniforms >> 2) + uniformVectors * 4);
@@ -352,13 +386,17 @@ mergeInto(LibraryManager.library, {
     webglCull(gl, !!(cullBackFaces && !edges));
     webglUseLit(gl, lit, u);
     if (mesh) {
-      webglMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges);
+      webglMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges, wide);
     } else {
       webglBindArray(gl, webgl.litArrays.array);
       gl.bindBuffer(gl.ARRAY_BUFFER, webgl.litArrays.buffer);
       webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
     }
-    if (edges) {
+    if (wide) {
+      // Two triangles an edge, from its two ends (sink.h's edgeWidth).
+      var corners = 6;
+      gl.drawArraysInstanced(gl.TRIANGLES, 0, corners, vertexCount / 2);
+    } else if (edges) {
       gl.drawArrays(gl.LINES, 0, vertexCount);
     } else {
       gl.drawElements(gl.TRIANGLES, indexCount, gl.UNSIGNED_INT, 0);
@@ -370,6 +408,12 @@ mergeInto(LibraryManager.library, {
       // The comparison: the same vertices through the same shader, their outputs captured, beside
       // what the subset's CPU path made of them.
       if (named.source === null) named.source = UTF8ToString(named.text);
+      if (wide) {
+        // Each end once, as a line's: the width, in the edges' last vector, set to 1.
+        u = u.slice();
+        u[u.length - 4] = 1;
+        webglBindArray(gl, webgl.meshes.get(-mesh).array);
+      }
       webglUseLit(gl, webglLitProgram(gl, named, true), u);
       var out = gl.createBuffer();
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);

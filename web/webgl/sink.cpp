@@ -30,6 +30,7 @@ struct LitDraw {
   const float* reference;
   int mesh;
   int edges;
+  int edgeWidth;
   int viewport[4];
   int depthTest;
   unsigned depthFunc;
@@ -107,9 +108,10 @@ void webPolygon(const ffgl::Vertex* vertices, int count, const ffgl::DrawState& 
 // window the program was written for. On a page those are CSS pixels: at a ratio of 3 a
 // one-device-pixel label would be a third of the size anyone reads. So above 1x a bit is a block
 // of overlayBlock by overlayBlock device pixels, and a segment that wide across its minor axis,
-// drawn at the device's resolution. The subset's glBitmap and lines keep OpenGL's meaning; only
-// here do they become blocks and spans of whole pixels. Polygon edges in line mode stay one
-// device pixel wide, as a desktop window of the buffer's size draws them.
+// drawn at the device's resolution. A polygon's edge in line mode is as wide, so that the
+// wireframe is the 1x one's at every ratio; a recorded mesh's edges are widened by the edge
+// shader. The subset's glBitmap and lines keep OpenGL's meaning; only here, and in that shader,
+// do they become blocks and wide lines.
 
 // A corner of whole-pixel rectangles at window position (x, y) and depth z, with `colour`: clip
 // coordinates at w = 1, the viewport transform undone.
@@ -189,14 +191,37 @@ void webWideLine(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::D
   }
 }
 
-void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind kind,
-             const ffgl::DrawState& state) {
-  if (overlayBlock == 1 || kind == ffgl::LineKind::polygonEdge) {
-    append(webLines, state, from);
-    append(webLines, state, to);
+// A polygon's edge, overlayBlock pixels wide: the parallelogram that the edge shader makes of a
+// mesh's edge (overlay.h), its corners moved from the ends across the minor axis in clip
+// coordinates, so that each keeps its end's w and the colour stays perspective-correct along it.
+void webWideEdge(const ffgl::Vertex& from, const ffgl::Vertex& to, const ffgl::DrawState& state) {
+  const ffgl::WideSegment segment = ffgl::wideSegment(from.window, to.window);
+  if (segment.length <= 0.0f) {
     return;
   }
-  webWideLine(from, to, state);
+  const ffgl::Viewport& vp = state.viewport;
+  // Half the width, in clip units at w = 1: a window pixel is 2 / size of them.
+  const float halfSize[2] = {0.5f * static_cast<float>(vp.width),
+                             0.5f * static_cast<float>(vp.height)};
+  const float half = 0.5f * static_cast<float>(overlayBlock) / halfSize[segment.minor];
+  ffgl::Vertex quad[4] = {from, from, to, to};
+  const float sides[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+  for (int k = 0; k < 4; ++k) {
+    quad[k].clip[segment.minor] += sides[k] * half * quad[k].clip[3];
+  }
+  webPolygon(quad, 4, state);
+}
+
+void webLine(const ffgl::Vertex& from, const ffgl::Vertex& to, ffgl::LineKind kind,
+             const ffgl::DrawState& state) {
+  if (overlayBlock == 1) {
+    append(webLines, state, from);
+    append(webLines, state, to);
+  } else if (kind == ffgl::LineKind::polygonEdge) {
+    webWideEdge(from, to, state);
+  } else {
+    webWideLine(from, to, state);
+  }
 }
 
 // Each bit is a point at its pixel's centre at 1x; above, a block whose corner is the 1x bit's
@@ -247,6 +272,7 @@ void webLitTriangles(const ffgl::LitBatch& lit, const ffgl::DrawState& state) {
                         lit.reference,
                         lit.mesh,
                         lit.edges ? 1 : 0,
+                        lit.edgeWidth,
                         {v.x, v.y, v.width, v.height},
                         state.depthTest ? 1 : 0,
                         state.depthFunc,
@@ -275,15 +301,17 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* webglLayout() {
       "\"edgeFloats\":%d,\"edgeInputs\":[%d,%d,%d,%d],\"referenceFloats\":%d,"
       "\"edgeReferenceFloats\":%d,\"draw\":{\"vertices\":%zu,\"vertexCount\":%zu,"
       "\"indices\":%zu,\"indexCount\":%zu,\"uniforms\":%zu,\"uniformVectors\":%zu,"
-      "\"cullBackFaces\":%zu,\"reference\":%zu,\"mesh\":%zu,\"edges\":%zu,\"viewport\":%zu,"
-      "\"depthTest\":%zu,\"depthFunc\":%zu,\"shaderKey\":%zu}}",
+      "\"cullBackFaces\":%zu,\"reference\":%zu,\"mesh\":%zu,\"edges\":%zu,"
+      "\"edgeWidth\":%zu,\"viewport\":%zu,\"depthTest\":%zu,\"depthFunc\":%zu,"
+      "\"shaderKey\":%zu}}",
       floatsPerVertex, ffgl::litVertexFloats, ffgl::litNormalFloat, normalFloats,
       ffgl::edgeVertexFloats, ffgl::litNormalFloat, normalFloats, faceFloats, faceFloats,
       ffgl::referenceFloats, ffgl::edgeReferenceFloats, offsetof(LitDraw, vertices),
       offsetof(LitDraw, vertexCount), offsetof(LitDraw, indices), offsetof(LitDraw, indexCount),
       offsetof(LitDraw, uniforms), offsetof(LitDraw, uniformVectors),
       offsetof(LitDraw, cullBackFaces), offsetof(LitDraw, reference), offsetof(LitDraw, mesh),
-      offsetof(LitDraw, edges), offsetof(LitDraw, viewport), offsetof(LitDraw, depthTest),
+      offsetof(LitDraw, edges), offsetof(LitDraw, edgeWidth), offsetof(LitDraw, viewport),
+      offsetof(LitDraw, depthTest),
       offsetof(LitDraw, depthFunc), offsetof(LitDraw, shaderKey));
   return layout;
 }
@@ -296,7 +324,10 @@ namespace webgl {
 
 const ffgl::Sink& sink() { return webSink; }
 
-void setOverlayBlock(int block) { overlayBlock = block; }
+void setOverlayBlock(int block) {
+  overlayBlock = block;
+  ffgl::setEdgeWidth(block);
+}
 
 void discard() { batch.clear(); }
 

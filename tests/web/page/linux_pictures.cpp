@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "e2e/program.h"
 #include "web/tools/linux_files.h"
@@ -87,8 +88,7 @@ TEST_F(LinuxPictures, OfTheLooksAtTwiceAndThreeTimesTheSize) {
   ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
   std::filesystem::create_directories(folder);
   const NamedLook filled[] = {{"coloured-lights", {"Return", "Return"}},
-                              {"alternating-bonds", {"o", "o"}},
-                              {"wireframe", {"space", "space"}}};
+                              {"alternating-bonds", {"o", "o"}}};
   start();
   for (const int size : {600, 900}) {
     resize(size, size);
@@ -108,6 +108,31 @@ TEST_F(LinuxPictures, OfTheLooksAtTwiceAndThreeTimesTheSize) {
     }
   }
   EXPECT_EQ(quit().code, 0);
+}
+
+// The wireframe in a window of 600 and of 900 pixels, its lines two and three pixels wide: what
+// the page draws at 2x and 3x, where a line is a CSS pixel wide. Mesa draws them, as OpenGL's
+// wide aliased lines, told the width by the call-logging library.
+TEST_F(LinuxPictures, OfTheWireframeAtTwiceAndThreeTimesTheSizeInWideLines) {
+#ifndef BENZENE_CALL_LOG_LIBRARY
+  GTEST_SKIP() << "the call-logging library is not built";
+#else
+  const char* folder = std::getenv("BENZENE_WEB_PICTURES");
+  ASSERT_NE(folder, nullptr) << "BENZENE_WEB_PICTURES names no folder";
+  std::filesystem::create_directories(folder);
+  constexpr int cssSize = 300;  // the page's canvas, in CSS pixels
+  for (const int size : {600, 900}) {
+    start({"env", std::string("LD_PRELOAD=") + BENZENE_CALL_LOG_LIBRARY,
+           "BENZENE_LINE_WIDTH=" + std::to_string(size / cssSize)});
+    ASSERT_FALSE(HasFatalFailure());
+    resize(size, size);
+    const Picture initial = snapshot();
+    std::vector<Picture> pictures;
+    ASSERT_TRUE(showLooks({{"space", "space"}}, initial, pictures));
+    keep(pictures[0], folder, "wireframe-" + std::to_string(size) + ".ppm");
+    EXPECT_EQ(quit().code, 0);
+  }
+#endif
 }
 
 }  // namespace

@@ -205,28 +205,39 @@ describe('a table of pixels, each explained as the page drew it', () => {
   for (const p of pixels) test(p.what, () => checkPixel(p));
 });
 
-// A pixel on an edge of carbon 0's sphere near its front point, in wireframe, that any
-// rasterizer lights: its centre within a quarter of a pixel of the edge across its major axis,
-// in the middle half of its length. GLUT's sphere of 36 slices and 36 stacks has its corners at
-// polar angles of 5 degrees and azimuths of 10 about its own z, the world's for carbon 0,
-// whichever way round it counts them: a meridian's edges go from one polar angle to the next.
-function carbon0sEdgePixel(size) {
+// The pixels near carbon 0's front point that its sphere's edges cross, in wireframe, each with
+// its edge: GLUT's sphere of 36 slices and 36 stacks has its corners at polar angles of 5
+// degrees and azimuths of 10 about its own z, the world's for carbon 0, whichever way round it
+// counts them, and a meridian's edges go from one polar angle to the next. For each pixel, its
+// edge's ends in the world and in the window, how far along the edge the pixel's centre line
+// across the major axis crosses it, and how far across that line the edge passes the centre.
+function* carbon0sEdgePixels(size) {
   const corner = (polar, azimuth) => {
     const t = polar * Math.PI / 180, f = azimuth * Math.PI / 180;
-    return project(add(carbon(0), scale(0.5, [Math.sin(t) * Math.cos(f), Math.sin(t) * Math.sin(f),
-                                               Math.cos(t)])), size);
+    return add(carbon(0), scale(0.5, [Math.sin(t) * Math.cos(f), Math.sin(t) * Math.sin(f),
+                                      Math.cos(t)]));
   };
   for (let polar = 25; polar <= 40; polar += 5) {
     for (let azimuth = 60; azimuth <= 90; azimuth += 10) {
-      const a = corner(polar, azimuth), b = corner(polar + 5, azimuth);
+      const ends = [corner(polar, azimuth), corner(polar + 5, azimuth)];
+      const [a, b] = ends.map((e) => project(e, size));
       const dx = b[0] - a[0], dy = b[1] - a[1], xMajor = Math.abs(dx) >= Math.abs(dy);
       for (let t = 0.25; t <= 0.75; t += 0.01) {
         const px = Math.floor(a[0] + t * dx), py = Math.floor(a[1] + t * dy);
         const along = xMajor ? (px + 0.5 - a[0]) / dx : (py + 0.5 - a[1]) / dy;
-        const across = xMajor ? a[1] + along * dy - (py + 0.5) : a[0] + along * dx - (px + 0.5);
-        if (along > 0.25 && along < 0.75 && Math.abs(across) < 0.25) return [px, py];
+        const crossing = xMajor ? a[1] + along * dy : a[0] + along * dx;
+        const across = crossing - (xMajor ? py : px) - 0.5;
+        yield {ends, xMajor, pixel: [px, py], along, crossing, across};
       }
     }
+  }
+}
+
+// A pixel on an edge of carbon 0's sphere, that any rasterizer lights: its centre within a
+// quarter of a pixel of the edge across its major axis, in the middle half of its length.
+function carbon0sEdgePixel(size) {
+  for (const e of carbon0sEdgePixels(size)) {
+    if (e.along > 0.25 && e.along < 0.75 && Math.abs(e.across) < 0.25) return e.pixel;
   }
   throw new Error('no pixel of carbon 0\'s edges near its centre');
 }
@@ -317,6 +328,57 @@ describe('at a ratio of 3, a phone\'s', () => {
   });
   test('an edge of carbon 0, in wireframe',
        atThree({keys: [' '], pixel: carbon0sEdgePixel, name: 'carbone 0', kind: 'edge'}));
+
+  // An edge of the wireframe is as wide as an axis, three device pixels across its minor axis:
+  // the pixels whose centres lie within 1.5 pixels of where the edge crosses their centre line.
+  // The GPU fills it as a parallelogram whose corners it snaps to its sub-pixel grid, a sixteenth
+  // of a pixel or finer, which moves a side by a thirty-second at most: a crossing this far from
+  // a tie is on its side of it on any GPU.
+  const clearOfSnap = 0.1;
+  test('across an edge of carbon 0 in wireframe, three pixels wide, each pixel the edge as drawn',
+       async (t) => {
+    if (!engines.can.emulatedRatio) return engines.cannot(t, 'emulate a ratio');
+    await pressAll([' ']);
+    try {
+      const size = await page.evaluate(() => document.getElementById('canvas').width);
+      let edge = null;
+      for (const e of carbon0sEdgePixels(size)) {
+        const first = e.crossing - 1.5 - 0.5;  // the first centre at or above crossing - 1.5
+        if (e.along > 0.3 && e.along < 0.7 && Math.abs(first - Math.round(first)) > clearOfSnap) {
+          edge = {...e, low: Math.ceil(first)};
+          break;
+        }
+      }
+      assert.ok(edge, 'an edge of carbon 0 clear of a tie');
+      // The edge's own entry in a story: its corners as the world has them, to the float
+      // precision of GLUT's sphere. Another edge near it, drawn later, may be the one kept.
+      const near = 1e-4;
+      const isEdge = (h) => h.kind === 'edge' && h.corners.length === 2 &&
+          edge.ends.every((end) => h.corners.some(
+              (c) => c.world.every((v, k) => Math.abs(v - end[k]) <= near)));
+      for (let across = edge.low - 1; across <= edge.low + 3; ++across) {
+        const [x, y] = edge.xMajor ? [edge.pixel[0], across] : [across, edge.pixel[1]];
+        const {explanation, drawn} = await explain(x, y);
+        const covered = explanation.history.some(isEdge);
+        const where = 'pixel ' + [x, y] + ', ' + (across - edge.low) + ' from the span\'s first';
+        if (across < edge.low || across > edge.low + 2) {
+          assert.ok(!covered, where + ': beside the edge, not covered by it');
+          continue;
+        }
+        assert.ok(covered, where + ': covered by the edge');
+        const kept = explanation.history.filter((h) => h.kept).pop() || null;
+        assert.ok(kept && kept.kind === 'edge' && kept.name === 'carbone 0', where + ': an edge kept');
+        for (let k = 0; k < 3; ++k) {
+          assert.ok(Math.abs(kept.colour[k] * 255 - drawn[k]) <= drawnTolerance,
+                    where + ', channel ' + k + ': the weights give ' + kept.colour[k] * 255 +
+                        ', drawn ' + drawn[k]);
+        }
+      }
+    } finally {
+      await explainOff();
+      await pressAll([' ']);
+    }
+  });
 });
 
 // The lighting documentation's worked example, which its own double-precision check makes:

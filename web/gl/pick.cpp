@@ -538,7 +538,8 @@ void onMeshEnds() { mesh = nullptr; }
 
 void onObservedPolygon(const Processed* vertices, int count, bool culled, GLenum mode) {
   // A wide edge reaches half its width from the polygon's outline.
-  const float wider = mode == GL_LINE && overlayBlock > 1 ? 0.5f * static_cast<float>(overlayBlock) : 0.0f;
+  const float wider =
+      mode == GL_LINE && overlayBlock > 1 ? 0.5f * static_cast<float>(overlayBlock) : 0.0f;
   if (count < 3 || count > maxPickedVertices || !mayCover(vertices, count, wider)) {
     return;
   }

@@ -92,7 +92,8 @@ constexpr int defaultSubpixelBits = 4;
 // bits away. Where `lastCall` is not -1, only what the program's calls up to that one (from 0,
 // in the frame) draw is picked, as the frame stands just after it. Where `overlayBlock` is more
 // than 1, the segments, bitmaps and polygon edges are tested as a page draws them with blocks
-// and lines that many pixels across (overlay.h); at 1, as OpenGL draws them. endPick puts the drawing back as it was.
+// and lines that many pixels across (overlay.h); at 1, as OpenGL draws them. endPick puts the
+// drawing back as it was.
 void startPick(int x, int y, int subpixelBits = defaultSubpixelBits, int lastCall = -1,
                int overlayBlock = 1);
 const PickedPixel& endPick();

@@ -230,8 +230,9 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
     line(s, "  int corner = gl_VertexID;");
     line(s, "  bool atOther = wide && (corner == 2 || corner == 4 || corner == 5);");
     line(s, "  vec4 eyePosition = modelview * (atOther ? otherPosition : position);");
-    line(s, "  vec3 eyeNormal = (atOther ? otherNormal : normal) * "
-            "mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);",
+    line(s,
+         "  vec3 eyeNormal = (atOther ? otherNormal : normal) * "
+         "mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);",
          normalVector, normalVector + 1, normalVector + 2);
   } else {
     line(s, "  vec4 eyePosition = modelview * position;");

@@ -311,8 +311,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* webglLayout() {
       offsetof(LitDraw, uniforms), offsetof(LitDraw, uniformVectors),
       offsetof(LitDraw, cullBackFaces), offsetof(LitDraw, reference), offsetof(LitDraw, mesh),
       offsetof(LitDraw, edges), offsetof(LitDraw, edgeWidth), offsetof(LitDraw, viewport),
-      offsetof(LitDraw, depthTest),
-      offsetof(LitDraw, depthFunc), offsetof(LitDraw, shaderKey));
+      offsetof(LitDraw, depthTest), offsetof(LitDraw, depthFunc), offsetof(LitDraw, shaderKey));
   return layout;
 }
 

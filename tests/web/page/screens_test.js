@@ -367,8 +367,8 @@ for (const screen of screens.filter((s) => !only || only.includes(s.id))) {
     });
 
     // The looks against the Linux program's in a window of the buffer's size, the overlay aside;
-    // then the overlay on its own, in CSS pixels. Polygon edges in line mode stay one device pixel
-    // wide, as in a desktop window of the buffer's size.
+    // then the overlay on its own, in CSS pixels. The wireframe's edges are a CSS pixel wide too:
+    // its Linux picture is Mesa's with glLineWidth of the ratio (linux_pictures.cpp).
     test('the looks are the desktop\'s at ' + size + ' pixels, the overlay in CSS pixels',
          async (t) => {
       const looks = [['start', null], ['coloured-lights', 'Enter'], ['alternating-bonds', 'o'],

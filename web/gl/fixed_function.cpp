@@ -55,6 +55,7 @@ State initialState() {
   for (int i = 0; i < lightCount; ++i) {
     s.lights[i] = defaultLight(i);
   }
+  s.front = s.back = defaultMaterial;
   const float sceneAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
   std::memcpy(s.sceneAmbient, sceneAmbient, sizeof sceneAmbient);
   const float white[4] = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -615,6 +616,89 @@ void glLightModelfv(GLenum pname, const GLfloat* params) {
   }
   flushLit();
   std::memcpy(state.sceneAmbient, params, sizeof state.sceneAmbient);
+}
+
+// ---- Materials (section 2.14.2) --------------------------------------------------------------
+//
+// glMaterial is one of the few commands allowed between glBegin and glEnd: the vertices that
+// follow it are lit with the new material.
+
+namespace {
+
+// The faces that `face` names, or none (GL_INVALID_ENUM) for a name that is not a face's.
+bool facesNamed(GLenum face, Material*& first, Material*& second) {
+  switch (face) {
+    case GL_FRONT:
+      first = second = &state.front;
+      return true;
+    case GL_BACK:
+      first = second = &state.back;
+      return true;
+    case GL_FRONT_AND_BACK:
+      first = &state.front;
+      second = &state.back;
+      return true;
+    default:
+      setError(GL_INVALID_ENUM);
+      return false;
+  }
+}
+
+void setMaterial(Material& m, GLenum pname, const GLfloat* params) {
+  switch (pname) {
+    case GL_AMBIENT:
+      std::memcpy(m.ambient, params, sizeof m.ambient);
+      break;
+    case GL_DIFFUSE:
+      std::memcpy(m.diffuse, params, sizeof m.diffuse);
+      break;
+    case GL_AMBIENT_AND_DIFFUSE:
+      std::memcpy(m.ambient, params, sizeof m.ambient);
+      std::memcpy(m.diffuse, params, sizeof m.diffuse);
+      break;
+    case GL_SPECULAR:
+      std::memcpy(m.specular, params, sizeof m.specular);
+      break;
+    case GL_EMISSION:
+      std::memcpy(m.emission, params, sizeof m.emission);
+      break;
+    default:  // GL_SHININESS, checked before
+      m.shininess = params[0];
+      break;
+  }
+}
+
+// Both calls: the face, the parameter and the shininess's range checked before anything is set;
+// `vector`, whether the call takes the colours too (glMaterialfv) or the shininess alone.
+void changeMaterial(GLenum face, GLenum pname, const GLfloat* params, bool vector) {
+  Material* first = nullptr;
+  Material* second = nullptr;
+  if (!facesNamed(face, first, second)) {
+    return;
+  }
+  if (ffgl::lengths::materialParameter(pname) == 0 || (!vector && pname != GL_SHININESS)) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  if (pname == GL_SHININESS && !(params[0] >= 0.0f && params[0] <= maxShininess)) {
+    setError(GL_INVALID_VALUE);
+    return;
+  }
+  if (!state.inBeginEnd) {
+    flushLit();
+  }
+  setMaterial(*first, pname, params);
+  setMaterial(*second, pname, params);
+}
+
+}  // namespace
+
+void glMaterialfv(GLenum face, GLenum pname, const GLfloat* params) {
+  changeMaterial(face, pname, params, true);
+}
+
+void glMaterialf(GLenum face, GLenum pname, GLfloat param) {
+  changeMaterial(face, pname, &param, false);
 }
 
 // ---- Raster position and bitmaps (sections 2.13 and 3.7) ------------------------------------

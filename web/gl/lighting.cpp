@@ -1,4 +1,4 @@
-// Per-vertex lighting on the CPU: OpenGL's lighting equation with the default material, for
+// Per-vertex lighting on the CPU: OpenGL's lighting equation with the front face's material, for
 // every enabled light, and the normal's way into eye coordinates. It is the subset's reference:
 // the native suite holds it to Mesa's, and the shader that a sink may light with is held to it.
 //
@@ -78,21 +78,25 @@ float spotCutoffCosine(const Light& light) {
 // ---- Lighting (section 2.14.1) ---------------------------------------------------------------
 
 // The colour of a vertex at eye position `v` with eye-space normal `n`, lit by every enabled
-// light under the default material and a non-local viewer, one-sided; with `terms`, each term
-// of the sum as well, for an explanation of the colour.
+// light under the front face's material and a non-local viewer, one-sided; with `terms`, each
+// term of the sum as well, for an explanation of the colour.
 void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Lighting* terms) {
+  const Material& material = state.front;
   float c[3];
   for (int k = 0; k < 3; ++k) {
-    c[k] = materialEmission[k] + materialAmbient[k] * state.sceneAmbient[k];
+    c[k] = material.emission[k] + material.ambient[k] * state.sceneAmbient[k];
   }
   if (terms != nullptr) {
     *terms = ffgl::Lighting{};
     for (int k = 0; k < 3; ++k) {
       terms->scene[k] = c[k];
       terms->sceneAmbient[k] = state.sceneAmbient[k];
-      terms->materialAmbient[k] = materialAmbient[k];
-      terms->materialDiffuse[k] = materialDiffuse[k];
+      terms->materialAmbient[k] = material.ambient[k];
+      terms->materialDiffuse[k] = material.diffuse[k];
+      terms->materialSpecular[k] = material.specular[k];
+      terms->materialEmission[k] = material.emission[k];
     }
+    terms->shininess = material.shininess;
   }
   const float vertex[3] = {v[0] / v[3], v[1] / v[3], v[2] / v[3]};
   for (int index = 0; index < lightCount; ++index) {
@@ -135,17 +139,19 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
     // Specular: the half vector with a viewer at infinity along +z, and only where the light
     // reaches the front of the surface.
     float specular = 0.0f;
+    float normalDotHalf = 0.0f;
     if (diffuse > 0.0f) {
       float half[3] = {toLight[0], toLight[1], toLight[2] + 1.0f};
       normalise3(half);
-      specular = std::pow(std::fmax(dot3(n, half), 0.0f), materialShininess);
+      normalDotHalf = dot3(n, half);
+      specular = std::pow(std::fmax(normalDotHalf, 0.0f), material.shininess);
     }
     float unspotted[3];
     float share[3];
     for (int k = 0; k < 3; ++k) {
-      const float reflected = materialAmbient[k] * light.ambient[k] +
-                              diffuse * materialDiffuse[k] * light.diffuse[k] +
-                              specular * materialSpecular[k] * light.specular[k];
+      const float reflected = material.ambient[k] * light.ambient[k] +
+                              diffuse * material.diffuse[k] * light.diffuse[k] +
+                              specular * material.specular[k] * light.specular[k];
       unspotted[k] = attenuation * reflected;
       share[k] = attenuation * spot * reflected;
       c[k] += share[k];
@@ -161,8 +167,11 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
         t.unspotted[k] = unspotted[k];
         t.ambient[k] = light.ambient[k];
         t.diffuse[k] = light.diffuse[k];
+        t.specular[k] = light.specular[k];
       }
       t.normalDotLight = normalDotLight;
+      t.normalDotHalf = normalDotHalf;
+      t.specularFactor = specular;
       t.distance = distance;
       t.attenuation = attenuation;
       t.spotCosine = cosine;
@@ -173,7 +182,7 @@ void lightVertex(const float v[4], const float n[3], float colour[4], ffgl::Ligh
   for (int k = 0; k < 3; ++k) {
     colour[k] = clamp01(c[k]);
   }
-  colour[3] = clamp01(materialDiffuse[3]);
+  colour[3] = clamp01(material.diffuse[3]);
   if (terms != nullptr) {
     for (int k = 0; k < 3; ++k) {
       terms->sum[k] = c[k];

@@ -118,9 +118,17 @@ void line(std::string& s, const char* format, ...) {
 // kind of primitive, GL_NORMALIZE, and each enabled light's number and kind (positional or
 // directional; a spot, its exponent zero or not).
 std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
+  const Material& material = state.front;
+  // The specular term, where the material reflects any, with a vector more for each light: its
+  // product of the two specular colours, and the shininess. An exponent of 0 makes the factor
+  // 1: pow(x, 0) is undefined in GLSL at x = 0, 1 in C.
+  const bool specular =
+      material.specular[0] != 0.0f || material.specular[1] != 0.0f || material.specular[2] != 0.0f;
+  const bool evenSpecular = specular && material.shininess == 0.0f;
   u.clear();
   key = edges ? "edges" : "filled";
   key += state.normalize ? " normalize" : "";
+  key += evenSpecular ? " specular0" : specular ? " specular" : "";
   for (std::size_t column = 0; column < 4; ++column) {
     const float* c = &identity.m[column * 4];
     addVector(u, c[0], c[1], c[2], c[3]);
@@ -135,9 +143,9 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
   }
   // The scene's part of the equation: the material's emission and its ambient colour under the
   // light model's ambient light.
-  addVector(u, materialEmission[0] + materialAmbient[0] * state.sceneAmbient[0],
-            materialEmission[1] + materialAmbient[1] * state.sceneAmbient[1],
-            materialEmission[2] + materialAmbient[2] * state.sceneAmbient[2], 0.0f);
+  addVector(u, material.emission[0] + material.ambient[0] * state.sceneAmbient[0],
+            material.emission[1] + material.ambient[1] * state.sceneAmbient[1],
+            material.emission[2] + material.ambient[2] * state.sceneAmbient[2], 0.0f);
 
   std::string body;
   int vector = firstLightVector;
@@ -147,18 +155,24 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
       continue;
     }
     addVector(u, light.position[0], light.position[1], light.position[2], light.position[3]);
-    addVector(u, materialAmbient[0] * light.ambient[0], materialAmbient[1] * light.ambient[1],
-              materialAmbient[2] * light.ambient[2], 0.0f);
-    addVector(u, materialDiffuse[0] * light.diffuse[0], materialDiffuse[1] * light.diffuse[1],
-              materialDiffuse[2] * light.diffuse[2], 0.0f);
+    addVector(u, material.ambient[0] * light.ambient[0], material.ambient[1] * light.ambient[1],
+              material.ambient[2] * light.ambient[2], 0.0f);
+    addVector(u, material.diffuse[0] * light.diffuse[0], material.diffuse[1] * light.diffuse[1],
+              material.diffuse[2] * light.diffuse[2], 0.0f);
     float axis[3] = {light.spotDirection[0], light.spotDirection[1], light.spotDirection[2]};
     normalise3(axis);
     addVector(u, axis[0], axis[1], axis[2], spotCutoffCosine(light));
     addVector(u, light.constantAttenuation, light.linearAttenuation, light.quadraticAttenuation,
               light.spotExponent);
     const int position = vector, ambient = vector + 1, diffuse = vector + 2, cone = vector + 3,
-              falloff = vector + 4;
+              falloff = vector + 4, shine = vector + vectorsPerLight;
     vector += vectorsPerLight;
+    if (specular) {
+      addVector(u, material.specular[0] * light.specular[0],
+                material.specular[1] * light.specular[1], material.specular[2] * light.specular[2],
+                material.shininess);
+      ++vector;
+    }
     key += ' ';
     key += static_cast<char>('0' + index);  // lightCount is 8: one digit
     key += light.position[3] != 0.0f ? 'p' : 'd';
@@ -190,10 +204,27 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
     } else {
       line(body, "    float spot = 1.0;");
     }
-    // No specular term: the default material's specular colour is black, so it adds nothing.
     line(body, "    float diffuse = max(dot(n, toLight), 0.0);");
-    line(body, "    c += attenuation * spot * (u[%d].xyz + diffuse * u[%d].xyz);", ambient,
-         diffuse);
+    if (specular) {
+      // The half vector with the viewer at infinity along +z, where the light reaches the front.
+      line(body, "    float specular = 0.0;");
+      line(body, "    if (diffuse > 0.0) {");
+      if (evenSpecular) {
+        line(body, "      specular = 1.0;");
+      } else {
+        line(body, "      vec3 halfway = unit(toLight + vec3(0.0, 0.0, 1.0));");
+        line(body, "      specular = pow(max(dot(n, halfway), 0.0), u[%d].w);", shine);
+      }
+      line(body, "    }");
+      line(
+          body,
+          "    c += attenuation * spot * (u[%d].xyz + diffuse * u[%d].xyz + specular * u[%d].xyz);",
+          ambient, diffuse, shine);
+    } else {
+      // No specular term: a black specular colour adds nothing.
+      line(body, "    c += attenuation * spot * (u[%d].xyz + diffuse * u[%d].xyz);", ambient,
+           diffuse);
+    }
     line(body, "  }");
   }
   // For edges, the width they are drawn at, in pixels, and half the viewport's width and height
@@ -211,7 +242,7 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
   if (edges) {
     line(s, "in vec3 faceNormal, faceCorner;");
     line(s, "in vec4 otherPosition;");
-    line(s, "in vec3 otherNormal;");
+    line(s, "in float side;");
     line(s, "out float kept;");
   }
   // One uniform block, which a linked program reads from binding point 0.
@@ -222,32 +253,19 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
        modelviewVector + 1, modelviewVector + 2, modelviewVector + 3);
   line(s, "  mat4 projection = mat4(u[%d], u[%d], u[%d], u[%d]);", projectionVector,
        projectionVector + 1, projectionVector + 2, projectionVector + 3);
-  if (edges) {
-    // A wide edge comes as one instance of six corners, two triangles: the ends A and B, each
-    // given as `position` and `otherPosition`, with a side each, A-, A+, B+ then A-, B+, B-.
-    // A one-pixel edge is a line, its two ends each a vertex of their own, as `position`.
-    line(s, "  bool wide = u[%d].x > 1.0;", lineVector);
-    line(s, "  int corner = gl_VertexID;");
-    line(s, "  bool atOther = wide && (corner == 2 || corner == 4 || corner == 5);");
-    line(s, "  vec4 eyePosition = modelview * (atOther ? otherPosition : position);");
-    line(s,
-         "  vec3 eyeNormal = (atOther ? otherNormal : normal) * "
-         "mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);",
-         normalVector, normalVector + 1, normalVector + 2);
-  } else {
-    line(s, "  vec4 eyePosition = modelview * position;");
-    line(s, "  vec3 eyeNormal = normal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);", normalVector,
-         normalVector + 1, normalVector + 2);
-  }
+  line(s, "  vec4 eyePosition = modelview * position;");
+  line(s, "  vec3 eyeNormal = normal * mat3(u[%d].xyz, u[%d].xyz, u[%d].xyz);", normalVector,
+       normalVector + 1, normalVector + 2);
   line(s, "  gl_Position = projection * eyePosition;");
   if (edges) {
-    // OpenGL's wide aliased line: each column along the major axis holds the pixels within half
-    // the width of the edge across it. Every corner works the axis out from the same two ends.
-    line(s, "  if (wide) {");
+    // A wide edge comes as four corners, two at each end, `side` half its width to either side
+    // (a line's ends have none): OpenGL's wide aliased line, whose columns along the major axis
+    // each hold the pixels within half the width of the edge across it. The corners of both
+    // ends work the axis out from the same two products, and so agree.
+    line(s, "  if (side != 0.0) {");
     line(s, "    vec4 a = projection * (modelview * position);");
     line(s, "    vec4 b = projection * (modelview * otherPosition);");
     line(s, "    vec2 d = (b.xy / b.w - a.xy / a.w) * u[%d].yz;", lineVector);
-    line(s, "    float side = corner == 1 || corner == 2 || corner == 4 ? 0.5 : -0.5;");
     line(s, "    if (abs(d.x) >= abs(d.y)) {");
     line(s, "      gl_Position.y += side * u[%d].x / u[%d].z * gl_Position.w;", lineVector,
          lineVector);
@@ -272,7 +290,7 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
   line(s, "  vec3 c = u[%d].xyz;", sceneVector);
   s += body;
   line(s, "  shade = vec4(clamp(c, 0.0, 1.0), %.9g);",
-       static_cast<double>(clamp01(materialDiffuse[3])));
+       static_cast<double>(clamp01(material.diffuse[3])));
   line(s, "}");
   return s;
 }

@@ -89,8 +89,9 @@ struct LitBatch {
   int mesh;
   bool edges;
   // For edges: how many pixels wide the shader makes them (setEdgeWidth). At 1 each pair of
-  // vertices is a line; above, each edge is one instance of six corners, which the shader moves
-  // apart into a parallelogram that wide (overlay.h), from the edge's two ends as one vertex.
+  // vertices is a line; above, the sink makes each edge four corners, each end twice with the
+  // other end's position and a side, which the shader (its inputs otherPosition and side) moves
+  // apart into a parallelogram that wide (overlay.h).
   int edgeWidth;
 };
 constexpr int litVertexFloats = 7;
@@ -104,7 +105,8 @@ constexpr int referenceFloats = 8, edgeReferenceFloats = 9;
 struct LitShader {
   const char* text;
   const char* key;  // as LitBatch's shaderKey
-  bool edges;       // the shader of a mesh's edges, with its inputs faceNormal and faceCorner
+  bool edges;       // the shader of a mesh's edges, with its inputs faceNormal, faceCorner,
+                    // otherPosition and side
 };
 
 struct Sink {

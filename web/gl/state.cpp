@@ -33,13 +33,13 @@ LightSnapshot lightSnapshot(const subset::Light& l) {
   return out;
 }
 
-MaterialSnapshot materialSnapshot() {
+MaterialSnapshot materialSnapshot(const subset::Material& m) {
   MaterialSnapshot out{};
-  copy(subset::materialAmbient, out.ambient);
-  copy(subset::materialDiffuse, out.diffuse);
-  copy(subset::materialSpecular, out.specular);
-  copy(subset::materialEmission, out.emission);
-  out.shininess = subset::materialShininess;
+  copy(m.ambient, out.ambient);
+  copy(m.diffuse, out.diffuse);
+  copy(m.specular, out.specular);
+  copy(m.emission, out.emission);
+  out.shininess = m.shininess;
   return out;
 }
 
@@ -73,7 +73,8 @@ StateSnapshot snapshot() {
   for (int i = 0; i < stateLightsInFull; ++i) {
     out.light[i] = lightSnapshot(s.lights[i]);
   }
-  out.front = out.back = materialSnapshot();
+  out.front = materialSnapshot(subset::state.front);
+  out.back = materialSnapshot(subset::state.back);
   out.frontMode = s.frontMode;
   out.backMode = s.backMode;
   copy(s.clearColour, out.clearColour);

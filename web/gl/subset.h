@@ -70,13 +70,17 @@ struct Light {
   float givenDirection[3];
 };
 
-// The default material (section 2.14.2): no glMaterial is in the subset, so it never changes.
-// Nor do the culled face, the front face and the shade model, at their initial values.
-const float materialAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
-const float materialDiffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
-const float materialSpecular[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-const float materialEmission[4] = {0.0f, 0.0f, 0.0f, 1.0f};
-constexpr float materialShininess = 0.0f;
+// A face's material (section 2.14.2), which glMaterial sets; OpenGL's initial one is the
+// default material. One-sided lighting lights both faces with the front's.
+struct Material {
+  float ambient[4], diffuse[4], specular[4], emission[4];
+  float shininess;
+};
+constexpr Material defaultMaterial = {
+    {0.2f, 0.2f, 0.2f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0.0f};
+constexpr float maxShininess = 128.0f;
+
+// The culled face, the front face and the shade model stay at their initial values.
 constexpr GLenum cullFaceMode = GL_BACK;
 constexpr GLenum frontFace = GL_CCW;
 constexpr GLenum shadeModel = GL_SMOOTH;
@@ -102,6 +106,7 @@ struct State {
   bool depthTest, cullFace, lighting, normalize, autoNormal;
   GLenum frontMode, backMode;
   Light lights[lightCount];
+  Material front, back;
   float sceneAmbient[4];
   float colour[4];
   float normal[3];

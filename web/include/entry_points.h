@@ -45,6 +45,23 @@ constexpr int lightParameter(GLenum pname) {
   }
 }
 
+// glMaterialfv's (OpenGL 1.5, table 2.11): four for a colour, one for the shininess; none for a
+// parameter it does not know (the colour indexes are not the subset's), which it refuses.
+constexpr int materialParameter(GLenum pname) {
+  switch (pname) {
+    case GL_AMBIENT:
+    case GL_DIFFUSE:
+    case GL_SPECULAR:
+    case GL_EMISSION:
+    case GL_AMBIENT_AND_DIFFUSE:
+      return 4;
+    case GL_SHININESS:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
 // glLightModelfv's: the scene's ambient colour is the one parameter of the subset.
 constexpr int lightModelParameter(GLenum pname) { return pname == GL_LIGHT_MODEL_AMBIENT ? 4 : 0; }
 
@@ -90,6 +107,10 @@ using Display = void (*)();
   X(gl, void, glLightfv, (enumerant, GLenum, light, 0), (enumerant, GLenum, pname, 0),             \
     (floats, const GLfloat*, params, ffgl::lengths::lightParameter(pname)))                        \
   X(gl, void, glLoadIdentity, BENZENE_NO_ARGUMENTS)                                                \
+  X(gl, void, glMaterialf, (enumerant, GLenum, face, 0), (enumerant, GLenum, pname, 0),            \
+    (real, GLfloat, param, 0))                                                                     \
+  X(gl, void, glMaterialfv, (enumerant, GLenum, face, 0), (enumerant, GLenum, pname, 0),           \
+    (floats, const GLfloat*, params, ffgl::lengths::materialParameter(pname)))                     \
   X(gl, void, glMatrixMode, (enumerant, GLenum, mode, 0))                                          \
   X(gl, void, glMultMatrixd, (doubles, const GLdouble*, m, ffgl::lengths::matrix))                 \
   X(gl, void, glMultMatrixf, (floats, const GLfloat*, m, ffgl::lengths::matrix))                   \

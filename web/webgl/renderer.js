@@ -151,7 +151,7 @@ mergeInto(LibraryManager.library, {
     // A mesh's edges carry their polygon's corners, and the shader's verdict on its facing.
     var edges = shader.edges, source = shader.source;
     var inputs = ['position', 'normal'].concat(
-        edges ? ['faceNormal', 'faceCorner', 'otherPosition', 'otherNormal'] : []);
+        edges ? ['faceNormal', 'faceCorner', 'otherPosition', 'side'] : []);
     var captured = ['gl_Position', 'shade'].concat(edges ? ['kept'] : []);
     var program = webglProgram(gl, source, inputs, capture ? captured : null);
     // Sent to the GPU at once, which compiles and links it while the page goes on.
@@ -295,17 +295,16 @@ mergeInto(LibraryManager.library, {
                                '$webglLitData', '$webglWideEdges'],
   //
   // A mesh's edges are kept beside it, under the negated name: each vertex the end's position
-  // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats). Wide
-  // (`wide`), they are read from the same buffer as one instance an edge: its first end as
-  // `position` and `normal` with its polygon, its second as `otherPosition` and `otherNormal`.
+  // and normal, then its polygon's normal and first corner (sink.h's edgeVertexFloats); and,
+  // once they are drawn wide (`wide`), their corners (webglWideEdges).
   $webglMesh: function(gl, mesh, vertices, vertexCount, indices, indexCount, edges, wide) {
     var keptMeshes = 32;  // each mesh, and each mesh's edges
     var name = edges ? -mesh : mesh;
     var kept = webgl.meshes.get(name);
     if (kept) {
-      if (wide && !kept.wide) kept.wide = webglWideEdges(gl, kept.buffer);
-      webglBindArray(gl, wide ? kept.wide : kept.array);
-      return;
+      if (wide && !kept.wide) kept.wide = webglWideEdges(gl, vertices, vertexCount);
+      webglBindArray(gl, wide ? kept.wide.array : kept.array);
+      return kept;
     }
     var layout = webgl.layout;
     if (edges) {
@@ -320,44 +319,63 @@ mergeInto(LibraryManager.library, {
       webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STATIC_DRAW);
     }
     webgl.meshes.set(name, kept);
-    if (wide) {
-      kept.wide = webglWideEdges(gl, kept.buffer);
-      webglBindArray(gl, kept.wide);
-    }
+    if (wide) kept.wide = webglWideEdges(gl, vertices, vertexCount);
     if (webgl.meshes.size > keptMeshes) {
       var oldest = webgl.meshes.keys().next().value;
       var gone = webgl.meshes.get(oldest);
       webgl.meshes.delete(oldest);
-      if (webgl.current.array === gone.array || webgl.current.array === gone.wide) {
+      var wideGone = gone.wide || {};
+      if (webgl.current.array === gone.array || webgl.current.array === wideGone.array) {
         webglBindArray(gl, null);
       }
       gl.deleteVertexArray(gone.array);
-      if (gone.wide) gl.deleteVertexArray(gone.wide);
+      if (gone.wide) {
+        gl.deleteVertexArray(wideGone.array);
+        gl.deleteBuffer(wideGone.buffer);
+        gl.deleteBuffer(wideGone.indices);
+      }
       gl.deleteBuffer(gone.buffer);
       if (gone.indices) gl.deleteBuffer(gone.indices);
     }
+    return kept;
   },
 
-  // The vertex array of a mesh's wide edges, on `buffer`, its edges' own: each input advances
-  // once an instance, by the two ends of an edge.
+  // A mesh's edges drawn wide, made from its edges at `vertices`: each edge four corners, its
+  // first end twice then its second twice, each with the end's own inputs, the other end's
+  // position and a side, -1/2 or +1/2 of the width; and two triangles of them, corners 0, 1, 2
+  // and 0, 2, 3. Its vertex array holds its index buffer.
   $webglWideEdges__deps: ['$webgl', '$webglBindArray'],
-  $webglWideEdges: function(gl, buffer) {
-    var layout = webgl.layout, sizes = layout.edgeInputs;
+  $webglWideEdges: function(gl, vertices, vertexCount) {
+    var layout = webgl.layout, end = layout.edgeFloats, position = layout.edgeInputs[0];
+    var floats = end + position + 1, edges = vertexCount / 2;
+    var from = HEAPF32.subarray(vertices >> 2, (vertices >> 2) + vertexCount * end);
+    var data = new Float32Array(edges * 4 * floats), indices = new Uint32Array(edges * 6);
+    var sides = [-0.5, 0.5, 0.5, -0.5], corners = [0, 1, 2, 0, 2, 3];
+    for (var e = 0; e < edges; ++e) {
+      for (var c = 0; c < 4; ++c) {
+        var own = (2 * e + (c < 2 ? 0 : 1)) * end, other = (2 * e + (c < 2 ? 1 : 0)) * end;
+        var at = (4 * e + c) * floats;
+        data.set(from.subarray(own, own + end), at);
+        data.set(from.subarray(other, other + position), at + end);
+        data[at + end + position] = sides[c];
+      }
+      for (var k = 0; k < 6; ++k) indices[6 * e + k] = 4 * e + corners[k];
+    }
     var array = gl.createVertexArray();
     webglBindArray(gl, array);
+    var buffer = gl.createBuffer();
     gl.bindBuffer(gl.ARRAY_BUFFER, buffer);
-    var end = 4 * layout.edgeFloats, stride = 2 * end;
-    // position, normal, faceNormal, faceCorner of the first end; position and normal of the
-    // second, at the same offsets past the first end.
-    var inputs = [], offset = 0;
-    sizes.forEach(function(size) { inputs.push([size, offset]); offset += 4 * size; });
-    inputs.push([sizes[0], end], [sizes[1], end + 4 * sizes[0]]);
-    inputs.forEach(function(input, location) {
+    gl.bufferData(gl.ARRAY_BUFFER, data, gl.STATIC_DRAW);
+    var sizes = layout.edgeInputs.concat([position, 1]), offset = 0;
+    sizes.forEach(function(size, location) {
       gl.enableVertexAttribArray(location);
-      gl.vertexAttribPointer(location, input[0], gl.FLOAT, false, stride, input[1]);
-      gl.vertexAttribDivisor(location, 1);
+      gl.vertexAttribPointer(location, size, gl.FLOAT, false, 4 * floats, offset);
+      offset += 4 * size;
     });
-    return array;
+    var indexBuffer = gl.createBuffer();
+    gl.bindBuffer(gl.ELEMENT_ARRAY_BUFFER, indexBuffer);
+    gl.bufferData(gl.ELEMENT_ARRAY_BUFFER, indices, gl.STATIC_DRAW);
+    return {array: array, buffer: buffer, indices: indexBuffer, count: indices.length};
   },
 
   // A lit batch, drawn with the shader named last: `draw` is the address of its record, whose
@@ -386,16 +404,14 @@ mergeInto(LibraryManager.library, {
     webglCull(gl, !!(cullBackFaces && !edges));
     webglUseLit(gl, lit, u);
     if (mesh) {
-      webglMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges, wide);
+      var kept = webglMesh(gl, mesh, vertices, vertexCount, indices, indexCount, edges, wide);
     } else {
       webglBindArray(gl, webgl.litArrays.array);
       gl.bindBuffer(gl.ARRAY_BUFFER, webgl.litArrays.buffer);
       webglLitData(gl, vertices, vertexCount, indices, indexCount, gl.STREAM_DRAW);
     }
     if (wide) {
-      // Two triangles an edge, from its two ends (sink.h's edgeWidth).
-      var corners = 6;
-      gl.drawArraysInstanced(gl.TRIANGLES, 0, corners, vertexCount / 2);
+      gl.drawElements(gl.TRIANGLES, kept.wide.count, gl.UNSIGNED_INT, 0);
     } else if (edges) {
       gl.drawArrays(gl.LINES, 0, vertexCount);
     } else {
@@ -408,12 +424,8 @@ mergeInto(LibraryManager.library, {
       // The comparison: the same vertices through the same shader, their outputs captured, beside
       // what the subset's CPU path made of them.
       if (named.source === null) named.source = UTF8ToString(named.text);
-      if (wide) {
-        // Each end once, as a line's: the width, in the edges' last vector, set to 1.
-        u = u.slice();
-        u[u.length - 4] = 1;
-        webglBindArray(gl, webgl.meshes.get(-mesh).array);
-      }
+      // Each end once, as a line's, without a side.
+      if (wide) webglBindArray(gl, kept.array);
       webglUseLit(gl, webglLitProgram(gl, named, true), u);
       var out = gl.createBuffer();
       gl.bindBuffer(gl.TRANSFORM_FEEDBACK_BUFFER, out);

@@ -1,0 +1,221 @@
+// The subset lights a vertex as Mesa does under any material that glMaterial sets: the same
+// calls run through Mesa, in feedback mode, and through the subset, whose CPU path hands its
+// lines to a sink of the test's (subset_lines.h), and each end's colour must agree.
+#include <array>
+#include <cmath>
+#include <functional>
+#include <ostream>
+#include <vector>
+
+#include "support/gl_window.h"
+#include "support/param_name.h"
+#include "web/gl/gl_entry_points.h"
+#include "web/gl/subset_lines.h"
+
+namespace {
+
+using Gl = GlEntryPoints;
+const Gl mesa = {BENZENE_GL_ENTRY_POINTS(BENZENE_ENTRY_ADDRESS)};
+const Gl& subset = subsetEntryPoints;
+
+// Both sides light in single precision, each term below 1 a few units in the last place apart
+// (1e-7); pow multiplies the last-place error of its logarithm by the exponent, 20 here at most.
+// A hundredth of an 8-bit step is far above both, and any fault of a term (a colour taken from
+// the wrong material, a specular term where N.L <= 0, the shininess unused) is many steps.
+constexpr float colourTolerance = 0.01f / 255.0f;
+
+struct Case {
+  const char* name;
+  std::function<void(const Gl&)> material;  // the calls made after the lights are placed
+};
+
+const GLfloat white[4] = {1, 1, 1, 1};
+
+// The lights, the light model and both faces' materials as OpenGL starts them, made through
+// `gl`, which keeps them from the program's frames and the case before; then two lights in eye
+// coordinates: light 0 positional and white, light 1 directional with coloured diffuse and
+// specular colours.
+void placeLights(const Gl& gl) {
+  gl.glMatrixMode(GL_PROJECTION);
+  gl.glLoadIdentity();
+  gl.glMatrixMode(GL_MODELVIEW);
+  gl.glLoadIdentity();
+  for (int i = 0; i < 8; ++i) {
+    gl.glDisable(GL_LIGHT0 + i);
+  }
+  const GLfloat sceneAmbient[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  gl.glLightModelfv(GL_LIGHT_MODEL_AMBIENT, sceneAmbient);
+  const GLfloat ambient[4] = {0.2f, 0.2f, 0.2f, 1.0f}, diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+  const GLfloat black[4] = {0, 0, 0, 1};
+  gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT, ambient);
+  gl.glMaterialfv(GL_FRONT_AND_BACK, GL_DIFFUSE, diffuse);
+  gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, black);
+  gl.glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, black);
+  gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 0.0f);
+  // Lights 0 and 1 as OpenGL starts them, but for the colours given below.
+  const GLfloat down[3] = {0, 0, -1};
+  for (const GLenum light : {GL_LIGHT0, GL_LIGHT1}) {
+    gl.glLightfv(light, GL_AMBIENT, black);
+    gl.glLightfv(light, GL_SPOT_DIRECTION, down);
+    gl.glLightf(light, GL_SPOT_EXPONENT, 0.0f);
+    gl.glLightf(light, GL_SPOT_CUTOFF, 180.0f);
+    gl.glLightf(light, GL_CONSTANT_ATTENUATION, 1.0f);
+    gl.glLightf(light, GL_LINEAR_ATTENUATION, 0.0f);
+    gl.glLightf(light, GL_QUADRATIC_ATTENUATION, 0.0f);
+  }
+  const GLfloat position0[4] = {0.5f, 1.0f, 2.0f, 1.0f};
+  gl.glLightfv(GL_LIGHT0, GL_POSITION, position0);
+  gl.glLightfv(GL_LIGHT0, GL_DIFFUSE, white);
+  gl.glLightfv(GL_LIGHT0, GL_SPECULAR, white);
+  const GLfloat position1[4] = {-1.0f, 0.5f, 1.0f, 0.0f};
+  const GLfloat diffuse1[4] = {0.2f, 0.6f, 0.3f, 1.0f}, specular1[4] = {0.9f, 0.5f, 0.1f, 1.0f};
+  gl.glLightfv(GL_LIGHT1, GL_POSITION, position1);
+  gl.glLightfv(GL_LIGHT1, GL_DIFFUSE, diffuse1);
+  gl.glLightfv(GL_LIGHT1, GL_SPECULAR, specular1);
+  gl.glEnable(GL_LIGHT0);
+  gl.glEnable(GL_LIGHT1);
+  gl.glEnable(GL_LIGHTING);
+  gl.glEnable(GL_NORMALIZE);
+}
+
+// Lines inside the view volume, their ends' normals turned from facing the lights to facing
+// away, where the specular term must vanish with the diffuse one.
+constexpr int lineCount = 12;
+void drawLines(const Gl& gl) {
+  gl.glBegin(GL_LINES);
+  for (int i = 0; i < lineCount; ++i) {
+    const float a = static_cast<float>(i) * 0.55f;
+    gl.glNormal3f(std::cos(a), std::sin(a), 0.6f);
+    gl.glVertex3f(-0.6f + 0.1f * static_cast<float>(i), -0.5f, -0.2f);
+    gl.glNormal3f(-std::sin(a), 0.3f, std::cos(a));
+    gl.glVertex3f(-0.5f + 0.1f * static_cast<float>(i), 0.5f, 0.3f);
+  }
+  gl.glEnd();
+}
+
+const Case cases[] = {
+    {"the default material", [](const Gl&) {}},
+    {"a white specular material of shininess 20",
+     [](const Gl& gl) {
+       gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, white);
+       gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 20.0f);
+     }},
+    {"a specular material of shininess 0, whose factor is 1 wherever N.L is above 0",
+     [](const Gl& gl) {
+       const GLfloat specular[4] = {0.5f, 0.4f, 0.3f, 1.0f};
+       gl.glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
+     }},
+    {"the shininess at its greatest, 128",
+     [](const Gl& gl) {
+       gl.glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+       gl.glMaterialf(GL_FRONT, GL_SHININESS, 128.0f);
+     }},
+    {"an emission, and ambient and diffuse given at once",
+     [](const Gl& gl) {
+       const GLfloat emission[4] = {0.1f, 0.2f, 0.3f, 1.0f}, both[4] = {0.9f, 0.5f, 0.1f, 1.0f};
+       gl.glMaterialfv(GL_FRONT_AND_BACK, GL_EMISSION, emission);
+       gl.glMaterialfv(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE, both);
+     }},
+    {"the alpha of the diffuse colour",
+     [](const Gl& gl) {
+       const GLfloat diffuse[4] = {0.3f, 0.6f, 0.9f, 0.25f};
+       gl.glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+     }},
+    {"the back face's material, which one-sided lighting never uses",
+     [](const Gl& gl) {
+       const GLfloat diffuse[4] = {1.0f, 0.0f, 0.0f, 1.0f};
+       gl.glMaterialfv(GL_BACK, GL_DIFFUSE, diffuse);
+       gl.glMaterialfv(GL_BACK, GL_SPECULAR, white);
+       gl.glMaterialf(GL_BACK, GL_SHININESS, 5.0f);
+     }},
+    {"a shininess of 129, refused with the material before it kept",
+     [](const Gl& gl) {
+       gl.glMaterialfv(GL_FRONT, GL_SPECULAR, white);
+       gl.glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
+       gl.glMaterialf(GL_FRONT, GL_SHININESS, 129.0f);
+     }},
+    {"a negative shininess and an unknown face, refused",
+     [](const Gl& gl) {
+       gl.glMaterialf(GL_FRONT, GL_SHININESS, -1.0f);
+       gl.glMaterialfv(GL_LEFT, GL_DIFFUSE, white);
+     }},
+};
+
+void PrintTo(const Case& value, std::ostream* out) { *out << value.name; }
+
+const Case* current = nullptr;
+
+// The whole case through `gl`: the lights, the case's material, the lines. The first error it
+// set is left for the caller.
+void run(const Gl& gl) {
+  placeLights(gl);
+  while (gl.glGetError() != GL_NO_ERROR) {
+  }
+  current->material(gl);
+  drawLines(gl);
+}
+
+void runOnSubset() { run(subset); }
+
+// Mesa's colours at the lines' ends, from feedback: GL_3D_COLOR gives x, y, z and RGBA a vertex.
+std::vector<std::array<float, 4>> mesaEndColours() {
+  constexpr int feedbackFloats = 1 << 12;
+  std::vector<GLfloat> buffer(feedbackFloats);
+  glFeedbackBuffer(feedbackFloats, GL_3D_COLOR, buffer.data());
+  glRenderMode(GL_FEEDBACK);
+  run(mesa);
+  const int size = glRenderMode(GL_RENDER);
+  std::vector<std::array<float, 4>> ends;
+  constexpr int vertexFloats = 7, colourAt = 3;
+  for (int i = 0; i < size;) {
+    const auto token = static_cast<GLenum>(buffer[i++]);
+    if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) {
+      ADD_FAILURE() << "feedback token " << token;
+      break;
+    }
+    for (int end = 0; end < 2; ++end, i += vertexFloats) {
+      ends.push_back({buffer[i + colourAt], buffer[i + colourAt + 1], buffer[i + colourAt + 2],
+                      buffer[i + colourAt + 3]});
+    }
+  }
+  return ends;
+}
+
+class SubsetLightingTest : public ::testing::TestWithParam<Case> {
+ protected:
+  void SetUp() override { support::resetScene(); }
+  void TearDown() override { support::resetScene(); }
+};
+
+TEST_P(SubsetLightingTest, LightsEachVertexAsMesaDoes) {
+  current = &GetParam();
+  const std::vector<std::array<float, 4>> fromMesa = mesaEndColours();
+  const GLenum mesaError = mesa.glGetError();
+  const std::vector<std::array<float, 4>> fromSubset = subset_lines::endColours(runOnSubset);
+  EXPECT_EQ(subset.glGetError(), mesaError) << "the first error";
+  ASSERT_EQ(fromMesa.size(), static_cast<std::size_t>(2 * lineCount));
+  ASSERT_EQ(fromSubset.size(), fromMesa.size());
+  for (std::size_t v = 0; v < fromMesa.size(); ++v) {
+    for (int k = 0; k < 4; ++k) {
+      EXPECT_NEAR(fromSubset[v][k], fromMesa[v][k], colourTolerance)
+          << "end " << v << ", channel " << k;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Materials, SubsetLightingTest, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           return support::paramName(info.param.name);
+                         });
+
+// glMaterialf takes the shininess alone, and GL_INVALID_ENUM for a colour (glMaterial's
+// reference page). Mesa takes a colour there too, from its one value; the subset does as the
+// reference page says, as for glLightf.
+TEST(SubsetMaterial, AColourThroughGlMaterialf) {
+  while (subset.glGetError() != GL_NO_ERROR) {
+  }
+  subset.glMaterialf(GL_FRONT, GL_DIFFUSE, 0.5f);
+  EXPECT_EQ(subset.glGetError(), static_cast<GLenum>(GL_INVALID_ENUM));
+}
+
+}  // namespace

@@ -27,7 +27,11 @@ constexpr float colourTolerance = 0.01f / 255.0f;
 struct Case {
   const char* name;
   std::function<void(const Gl&)> material;  // the calls made after the lights are placed
+  // and those made between glBegin and glEnd, halfway through the lines, where there are any
+  std::function<void(const Gl&)> midway = nullptr;
 };
+
+const Case* current = nullptr;
 
 const GLfloat white[4] = {1, 1, 1, 1};
 
@@ -84,6 +88,9 @@ constexpr int lineCount = 12;
 void drawLines(const Gl& gl) {
   gl.glBegin(GL_LINES);
   for (int i = 0; i < lineCount; ++i) {
+    if (i == lineCount / 2 && current->midway) {
+      current->midway(gl);
+    }
     const float a = static_cast<float>(i) * 0.55f;
     gl.glNormal3f(std::cos(a), std::sin(a), 0.6f);
     gl.glVertex3f(-0.6f + 0.1f * static_cast<float>(i), -0.5f, -0.2f);
@@ -134,6 +141,13 @@ const Case cases[] = {
        gl.glMaterialf(GL_FRONT, GL_SHININESS, 10.0f);
        gl.glMaterialf(GL_FRONT, GL_SHININESS, 129.0f);
      }},
+    {"a specular colour and a shininess given between glBegin and glEnd, for the ends after them",
+     [](const Gl&) {},
+     [](const Gl& gl) {
+       const GLfloat specular[4] = {0.3f, 0.9f, 0.6f, 1.0f};
+       gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
+       gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 7.0f);
+     }},
     {"a negative shininess and an unknown face, refused",
      [](const Gl& gl) {
        gl.glMaterialf(GL_FRONT, GL_SHININESS, -1.0f);
@@ -142,8 +156,6 @@ const Case cases[] = {
 };
 
 void PrintTo(const Case& value, std::ostream* out) { *out << value.name; }
-
-const Case* current = nullptr;
 
 // The whole case through `gl`: the lights, the case's material, the lines. The first error it
 // set is left for the caller.

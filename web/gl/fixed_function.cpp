@@ -52,6 +52,7 @@ State initialState() {
   s.depthFunc = GL_LESS;
   s.depthTest = s.cullFace = s.lighting = s.normalize = s.autoNormal = false;
   s.frontMode = s.backMode = GL_FILL;
+  s.shadeModel = GL_SMOOTH;
   for (int i = 0; i < lightCount; ++i) {
     s.lights[i] = defaultLight(i);
   }
@@ -128,6 +129,10 @@ void assemble() {
   switch (state.beginMode) {
     case GL_LINES:
       if (n == 2) {
+        // Flat, a line takes its second vertex's colour (table 2.9).
+        if (state.shadeModel == GL_FLAT) {
+          std::memcpy(v[0].out.colour, v[1].out.colour, sizeof v[0].out.colour);
+        }
         emitLine(v[0], v[1]);
         v.clear();
       }
@@ -144,6 +149,13 @@ void assemble() {
         Processed polygon[4];
         for (int k = 0; k < count; ++k) {
           polygon[k] = state.stripVertices[corners[k] % stripVerticesKept];
+          // Flat, each triangle and each quad of a strip takes the colour of its last vertex,
+          // the one just given (table 2.9), on its outline in line mode too.
+          if (state.shadeModel == GL_FLAT) {
+            std::memcpy(polygon[k].out.colour,
+                        state.stripVertices[index % stripVerticesKept].out.colour,
+                        sizeof polygon[k].out.colour);
+          }
         }
         emitPolygon(polygon, count);
       }
@@ -369,6 +381,19 @@ void glPolygonMode(GLenum face, GLenum mode) {
   if (face != GL_FRONT) {
     state.backMode = mode;
   }
+}
+
+void glShadeModel(GLenum mode) {
+  if (refusedInsideBeginEnd()) {
+    return;
+  }
+  if (mode != GL_FLAT && mode != GL_SMOOTH) {
+    setError(GL_INVALID_ENUM);
+    return;
+  }
+  // The lit batches are smooth: a change ends the batch, and a flat model takes the CPU path.
+  flushLit();
+  state.shadeModel = mode;
 }
 
 void glDepthFunc(GLenum func) {

@@ -297,9 +297,11 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
 
 }  // namespace
 
+// Smooth shading alone: a flat primitive's colour is its provoking vertex's, which the CPU path
+// gives it.
 bool litPathFor(GLenum mode) {
   return sink != nullptr && sink->litTriangles != nullptr && state.lighting &&
-         state.frontMode == GL_FILL && state.backMode == GL_FILL &&
+         state.shadeModel == GL_SMOOTH && state.frontMode == GL_FILL && state.backMode == GL_FILL &&
          (mode == GL_TRIANGLE_STRIP || mode == GL_QUAD_STRIP);
 }
 
@@ -463,7 +465,8 @@ void litMesh(const ffgl::Mesh& mesh) {
 
 bool edgePathFor(const ffgl::Mesh& mesh) {
   if (sink == nullptr || sink->litTriangles == nullptr || !state.lighting ||
-      state.frontMode != GL_LINE || state.backMode != GL_LINE || !state.cullFace) {
+      state.shadeModel != GL_SMOOTH || state.frontMode != GL_LINE || state.backMode != GL_LINE ||
+      !state.cullFace) {
     return false;
   }
   // w is affine in the position: in front of the eye at the box's eight corners, it is so

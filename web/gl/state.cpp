@@ -64,7 +64,7 @@ StateSnapshot snapshot() {
   out.frontFace = subset::frontFace;
   out.normalize = s.normalize;
   out.autoNormal = s.autoNormal;
-  out.shadeModel = subset::shadeModel;
+  out.shadeModel = subset::state.shadeModel;
   copy(s.sceneAmbient, out.lightModelAmbient);
   out.lighting = s.lighting;
   for (int i = 0; i < stateLights; ++i) {

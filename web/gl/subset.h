@@ -80,10 +80,9 @@ constexpr Material defaultMaterial = {
     {0.2f, 0.2f, 0.2f, 1.0f}, {0.8f, 0.8f, 0.8f, 1.0f}, {0, 0, 0, 1}, {0, 0, 0, 1}, 0.0f};
 constexpr float maxShininess = 128.0f;
 
-// The culled face, the front face and the shade model stay at their initial values.
+// The culled face and the front face stay at their initial values.
 constexpr GLenum cullFaceMode = GL_BACK;
 constexpr GLenum frontFace = GL_CCW;
-constexpr GLenum shadeModel = GL_SMOOTH;
 
 struct Stack {
   Matrix levels[matrixStackDepth];
@@ -105,6 +104,7 @@ struct State {
   GLenum depthFunc;
   bool depthTest, cullFace, lighting, normalize, autoNormal;
   GLenum frontMode, backMode;
+  GLenum shadeModel;  // under GL_FLAT, a primitive takes its provoking vertex's colour
   Light lights[lightCount];
   Material front, back;
   float sceneAmbient[4];

@@ -119,6 +119,7 @@ using Display = void (*)();
   X(gl, void, glPopMatrix, BENZENE_NO_ARGUMENTS)                                                   \
   X(gl, void, glPushMatrix, BENZENE_NO_ARGUMENTS)                                                  \
   X(gl, void, glRasterPos3f, (real, GLfloat, x, 0), (real, GLfloat, y, 0), (real, GLfloat, z, 0))  \
+  X(gl, void, glShadeModel, (enumerant, GLenum, mode, 0))                                          \
   X(gl, void, glRotatef, (real, GLfloat, angle, 0), (real, GLfloat, x, 0),                         \
     (real, GLfloat, y, 0), (real, GLfloat, z, 0))                                                  \
   X(gl, void, glTranslated, (real, GLdouble, x, 0), (real, GLdouble, y, 0),                        \

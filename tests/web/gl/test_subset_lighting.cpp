@@ -1,6 +1,8 @@
-// The subset lights a vertex as Mesa does under any material that glMaterial sets: the same
-// calls run through Mesa, in feedback mode, and through the subset, whose CPU path hands its
-// lines to a sink of the test's (subset_lines.h), and each end's colour must agree.
+// The subset lights and shades a primitive as Mesa does, under any material that glMaterial sets
+// and either shade model: the same calls run through Mesa, in feedback mode, and through the
+// subset, whose CPU path hands its lines and polygons to a sink of the test's
+// (subset_colours.h), and each vertex's colour must agree.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
@@ -10,11 +12,12 @@
 #include "support/gl_window.h"
 #include "support/param_name.h"
 #include "web/gl/gl_entry_points.h"
-#include "web/gl/subset_lines.h"
+#include "web/gl/subset_colours.h"
 
 namespace {
 
 using Gl = GlEntryPoints;
+using subset_colours::Primitive;
 const Gl mesa = {BENZENE_GL_ENTRY_POINTS(BENZENE_ENTRY_ADDRESS)};
 const Gl& subset = subsetEntryPoints;
 
@@ -29,6 +32,13 @@ struct Case {
   std::function<void(const Gl&)> material;  // the calls made after the lights are placed
   // and those made between glBegin and glEnd, halfway through the lines, where there are any
   std::function<void(const Gl&)> midway = nullptr;
+  void (*draw)(const Gl&) = nullptr;  // the lines where none is given
+  // Flat shading on the subset's side, where Mesa's feedback, which gives each vertex's own
+  // colour whatever the shade model, gives the colours that the provoking vertex hands on.
+  bool flat = false;
+  // In line mode, how many edges the subset gives each polygon in turn: flat, all of them take
+  // the polygon's provoking vertex's colour.
+  std::vector<int> outlines = {};
 };
 
 const Case* current = nullptr;
@@ -39,7 +49,10 @@ const GLfloat white[4] = {1, 1, 1, 1};
 // `gl`, which keeps them from the program's frames and the case before; then two lights in eye
 // coordinates: light 0 positional and white, light 1 directional with coloured diffuse and
 // specular colours.
+constexpr int viewportSize = 300;
+
 void placeLights(const Gl& gl) {
+  gl.glViewport(0, 0, viewportSize, viewportSize);
   gl.glMatrixMode(GL_PROJECTION);
   gl.glLoadIdentity();
   gl.glMatrixMode(GL_MODELVIEW);
@@ -80,6 +93,15 @@ void placeLights(const Gl& gl) {
   gl.glEnable(GL_LIGHT1);
   gl.glEnable(GL_LIGHTING);
   gl.glEnable(GL_NORMALIZE);
+  gl.glDisable(GL_CULL_FACE);  // the program's start-up culls back faces in Mesa's context
+}
+
+// The vertices drawn, in their order, in window coordinates: where the subset's primitive has
+// each of its corners in the drawing, and so which of them it was given last.
+std::vector<std::array<float, 2>> drawnInOrder;
+void vertex(const Gl& gl, float x, float y, float z) {
+  drawnInOrder.push_back({(x + 1.0f) * 0.5f * viewportSize, (y + 1.0f) * 0.5f * viewportSize});
+  gl.glVertex3f(x, y, z);
 }
 
 // Lines inside the view volume, their ends' normals turned from facing the lights to facing
@@ -93,11 +115,26 @@ void drawLines(const Gl& gl) {
     }
     const float a = static_cast<float>(i) * 0.55f;
     gl.glNormal3f(std::cos(a), std::sin(a), 0.6f);
-    gl.glVertex3f(-0.6f + 0.1f * static_cast<float>(i), -0.5f, -0.2f);
+    vertex(gl, -0.6f + 0.1f * static_cast<float>(i), -0.5f, -0.2f);
     gl.glNormal3f(-std::sin(a), 0.3f, std::cos(a));
-    gl.glVertex3f(-0.5f + 0.1f * static_cast<float>(i), 0.5f, 0.3f);
+    vertex(gl, -0.5f + 0.1f * static_cast<float>(i), 0.5f, 0.3f);
   }
   gl.glEnd();
+}
+
+// A triangle strip and a quad strip facing the eye, each vertex with a normal of its own.
+void drawStrips(const Gl& gl) {
+  for (const GLenum mode : {GL_TRIANGLE_STRIP, GL_QUAD_STRIP}) {
+    const float y = mode == GL_TRIANGLE_STRIP ? -0.6f : 0.1f;
+    gl.glBegin(mode);
+    for (int i = 0; i < 8; ++i) {
+      const float a = static_cast<float>(i) * 0.4f;
+      gl.glNormal3f(std::cos(a), std::sin(a), 1.0f);
+      vertex(gl, -0.8f + 0.2f * static_cast<float>(i / 2), y + 0.4f * static_cast<float>(i % 2),
+             0.1f * std::sin(a));
+    }
+    gl.glEnd();
+  }
 }
 
 const Case cases[] = {
@@ -148,6 +185,18 @@ const Case cases[] = {
        gl.glMaterialfv(GL_FRONT_AND_BACK, GL_SPECULAR, specular);
        gl.glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, 7.0f);
      }},
+    {"flat lines, each in its second end's colour", [](const Gl&) {}, nullptr, nullptr, true},
+    {"smooth strips, each corner in its own colour", [](const Gl&) {}, nullptr, drawStrips},
+    {"flat strips, each triangle and quad in its last vertex's colour", [](const Gl&) {}, nullptr,
+     drawStrips, true},
+    {"flat strips in line mode, each outline in its polygon's colour",
+     [](const Gl& gl) { gl.glPolygonMode(GL_FRONT_AND_BACK, GL_LINE); },
+     nullptr,
+     drawStrips,
+     true,
+     // the triangle strip's six triangles, then the quad strip's three quads
+     {3, 3, 3, 3, 3, 3, 4, 4, 4}},
+    {"a shade model that is not one, refused", [](const Gl& gl) { gl.glShadeModel(GL_LINE); }},
     {"a negative shininess and an unknown face, refused",
      [](const Gl& gl) {
        gl.glMaterialf(GL_FRONT, GL_SHININESS, -1.0f);
@@ -164,33 +213,51 @@ void run(const Gl& gl) {
   while (gl.glGetError() != GL_NO_ERROR) {
   }
   current->material(gl);
-  drawLines(gl);
+  if (current->flat && &gl == &subset) {
+    gl.glShadeModel(GL_FLAT);
+  }
+  (current->draw != nullptr ? current->draw : drawLines)(gl);
+  gl.glShadeModel(GL_SMOOTH);
+  gl.glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
 }
 
 void runOnSubset() { run(subset); }
 
-// Mesa's colours at the lines' ends, from feedback: GL_3D_COLOR gives x, y, z and RGBA a vertex.
-std::vector<std::array<float, 4>> mesaEndColours() {
+// Mesa's colour of each vertex, by its window position, from feedback: GL_3D_COLOR gives x, y,
+// z and RGBA a vertex.
+std::vector<subset_colours::Vertex> mesaVertices() {
   constexpr int feedbackFloats = 1 << 12;
   std::vector<GLfloat> buffer(feedbackFloats);
   glFeedbackBuffer(feedbackFloats, GL_3D_COLOR, buffer.data());
   glRenderMode(GL_FEEDBACK);
   run(mesa);
   const int size = glRenderMode(GL_RENDER);
-  std::vector<std::array<float, 4>> ends;
+  std::vector<subset_colours::Vertex> vertices;
   constexpr int vertexFloats = 7, colourAt = 3;
   for (int i = 0; i < size;) {
     const auto token = static_cast<GLenum>(buffer[i++]);
-    if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) {
+    int count = 2;
+    if (token == GL_POLYGON_TOKEN) {
+      count = static_cast<int>(buffer[i++]);
+    } else if (token != GL_LINE_TOKEN && token != GL_LINE_RESET_TOKEN) {
       ADD_FAILURE() << "feedback token " << token;
       break;
     }
-    for (int end = 0; end < 2; ++end, i += vertexFloats) {
-      ends.push_back({buffer[i + colourAt], buffer[i + colourAt + 1], buffer[i + colourAt + 2],
-                      buffer[i + colourAt + 3]});
+    for (int v = 0; v < count; ++v, i += vertexFloats) {
+      vertices.push_back({buffer[i],
+                          buffer[i + 1],
+                          {buffer[i + colourAt], buffer[i + colourAt + 1], buffer[i + colourAt + 2],
+                           buffer[i + colourAt + 3]}});
     }
   }
-  return ends;
+  return vertices;
+}
+
+// Window positions a thousandth of a pixel apart are the same vertex: both sides transform it in
+// single precision, some 1e-4 apart (as the looks' comparison holds them).
+constexpr float samePosition = 1e-3f;
+bool at(const subset_colours::Vertex& v, float x, float y) {
+  return std::fabs(v.x - x) <= samePosition && std::fabs(v.y - y) <= samePosition;
 }
 
 class SubsetLightingTest : public ::testing::TestWithParam<Case> {
@@ -199,18 +266,67 @@ class SubsetLightingTest : public ::testing::TestWithParam<Case> {
   void TearDown() override { support::resetScene(); }
 };
 
-TEST_P(SubsetLightingTest, LightsEachVertexAsMesaDoes) {
+// Each corner of each of the subset's primitives has Mesa's colour for the vertex there, or,
+// flat, for the primitive's provoking vertex: the one of its corners given last (OpenGL 1.5,
+// table 2.9: the second of a line's, the last of a strip's triangle or quad).
+TEST_P(SubsetLightingTest, LightsAndShadesEachVertexAsMesaDoes) {
   current = &GetParam();
-  const std::vector<std::array<float, 4>> fromMesa = mesaEndColours();
+  drawnInOrder.clear();
+  const std::vector<subset_colours::Vertex> fromMesa = mesaVertices();
+  const std::vector<std::array<float, 2>> order = drawnInOrder;
   const GLenum mesaError = mesa.glGetError();
-  const std::vector<std::array<float, 4>> fromSubset = subset_lines::endColours(runOnSubset);
+  const std::vector<Primitive> fromSubset = subset_colours::drawn(runOnSubset);
   EXPECT_EQ(subset.glGetError(), mesaError) << "the first error";
-  ASSERT_EQ(fromMesa.size(), static_cast<std::size_t>(2 * lineCount));
-  ASSERT_EQ(fromSubset.size(), fromMesa.size());
-  for (std::size_t v = 0; v < fromMesa.size(); ++v) {
-    for (int k = 0; k < 4; ++k) {
-      EXPECT_NEAR(fromSubset[v][k], fromMesa[v][k], colourTolerance)
-          << "end " << v << ", channel " << k;
+  ASSERT_FALSE(fromSubset.empty());
+  const auto mesaAt = [&](float x, float y) -> const subset_colours::Vertex* {
+    for (const subset_colours::Vertex& v : fromMesa) {
+      if (at(v, x, y)) {
+        return &v;
+      }
+    }
+    return nullptr;
+  };
+  const auto placeInDrawing = [&](const subset_colours::Vertex& v) {
+    for (std::size_t i = order.size(); i-- > 0;) {
+      if (at(v, order[i][0], order[i][1])) {
+        return static_cast<int>(i);
+      }
+    }
+    return -1;
+  };
+  // The corners among which the provoking vertex is: the primitive's, or in line mode all
+  // those of the polygon that the edge outlines.
+  std::vector<Primitive> polygons = fromSubset;
+  if (!current->outlines.empty()) {
+    polygons.clear();
+    std::size_t edge = 0;
+    for (const int edges : current->outlines) {
+      Primitive corners;
+      for (int e = 0; e < edges && edge < fromSubset.size(); ++e, ++edge) {
+        corners.insert(corners.end(), fromSubset[edge].begin(), fromSubset[edge].end());
+      }
+      for (int e = 0; e < edges; ++e) {
+        polygons.push_back(corners);
+      }
+    }
+    ASSERT_EQ(edge, fromSubset.size()) << "edges of the outlines";
+  }
+  for (std::size_t p = 0; p < fromSubset.size(); ++p) {
+    const Primitive& primitive = fromSubset[p];
+    const subset_colours::Vertex* provoking = &polygons[p][0];
+    for (const subset_colours::Vertex& v : polygons[p]) {
+      if (placeInDrawing(v) > placeInDrawing(*provoking)) {
+        provoking = &v;
+      }
+    }
+    for (std::size_t v = 0; v < primitive.size(); ++v) {
+      const subset_colours::Vertex& corner = current->flat ? *provoking : primitive[v];
+      const subset_colours::Vertex* expected = mesaAt(corner.x, corner.y);
+      ASSERT_NE(expected, nullptr) << "no vertex of Mesa's at " << corner.x << ", " << corner.y;
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(primitive[v].colour[k], expected->colour[k], colourTolerance)
+            << "primitive " << p << ", corner " << v << ", channel " << k;
+      }
     }
   }
 }

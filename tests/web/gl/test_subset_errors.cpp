@@ -81,6 +81,17 @@ const Case cases[] = {
        gl.glVertex3f(1, 0, 0);
        gl.glEnd();
      }},
+    {"glShadeModel between glBegin and glEnd, where glMaterial is allowed",
+     [](const Gl& gl) {
+       const GLfloat grey[4] = {0.5f, 0.5f, 0.5f, 1.0f};
+       gl.glBegin(GL_LINES);
+       gl.glMaterialfv(GL_FRONT, GL_DIFFUSE, grey);
+       gl.glShadeModel(GL_FLAT);
+       gl.glEnd();
+       gl.glShadeModel(GL_SMOOTH);
+       const GLfloat diffuse[4] = {0.8f, 0.8f, 0.8f, 1.0f};
+       gl.glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
+     }},
     {"only the first of two errors is kept",
      [](const Gl& gl) {
        gl.glViewport(0, 0, -1, -1);

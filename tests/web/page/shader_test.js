@@ -53,12 +53,14 @@ async function compared(keys, last) {
   await page.keyboard.press(last);
   await page.waitForFunction((n) => benzeneViewer.frames > n, {timeout: patience}, before);
   await shared.settle(page);
-  const result = await page.evaluate(() => {
+  const result = await page.evaluate((clipLimit, colourLimit) => {
     // For edges, the ninth float: the GPU's verdict on the polygon (1 kept, 0 culled), and the
     // CPU path's twice window area of it, which keeps it where it is above 0.
     const w = {shaders: [], clip: 0, colour: 0, vertices: 0, at: null, edgeBatches: 0,
-               edges: 0, keptByGpu: 0, keptByCpu: 0, disagreements: [], split: 0};
-    for (const c of Module.comparisons()) {
+               edges: 0, keptByGpu: 0, keptByCpu: 0, disagreements: [], split: 0, beyond: 0};
+    const batches = Module.comparisons();
+    for (let b = 0; b < batches.length; ++b) {
+      const c = batches[b];
       w.shaders.push(c.shader);
       if (c.gpu.length !== c.cpu.length) throw new Error('the batches differ in length');
       const floats = c.edges ? 9 : 8;
@@ -78,9 +80,14 @@ async function compared(keys, last) {
         for (let k = culled ? 4 : 0; k < 8; ++k) {
           const d = Math.abs(c.gpu[v + k] - c.cpu[v + k]);
           const kind = k < 4 ? 'clip' : 'colour';
+          // How many values lie beyond the tolerances, and where the worst is: which batch of
+          // how many, and which vertex of it, so that a failure says whether it is one value or
+          // a whole batch.
+          if (!(d <= (k < 4 ? clipLimit : colourLimit))) ++w.beyond;
           if (!(d <= w[kind])) {
             w[kind] = Number.isNaN(d) ? Infinity : d;
-            w.at = {kind, vertex: v / floats, gpu: Array.from(c.gpu.slice(v, v + floats)),
+            w.at = {kind, batch: b, of: batches.length, vertex: v / floats,
+                    vertices: c.gpu.length / floats, gpu: Array.from(c.gpu.slice(v, v + floats)),
                     cpu: Array.from(c.cpu.slice(v, v + floats))};
           }
         }
@@ -89,7 +96,7 @@ async function compared(keys, last) {
     }
     Module.compareWithCpuPath(false);
     return w;
-  });
+  }, clipTolerance, colourTolerance);
   return result;
 }
 
@@ -118,7 +125,7 @@ test('the shader lights every vertex as the CPU path does, in every filled look'
       assert.ok(w.vertices >= 40000, 'vertices compared: ' + w.vertices);
       assert.ok(w.clip <= clipTolerance && w.colour <= colourTolerance,
                 name + ': clip positions differ by up to ' + w.clip + ', colours by up to ' +
-                    w.colour + '; worst: ' + JSON.stringify(w.at));
+                    w.colour + ', ' + w.beyond + ' values beyond; worst: ' + JSON.stringify(w.at));
     });
   }
 });

@@ -263,7 +263,7 @@ std::string buildShader(std::vector<float>& u, std::string& key, bool edges) {
     // each hold the pixels within half the width of the edge across it. The corners of both
     // ends work the axis out from the same two products, and so agree.
     line(s, "  if (side != 0.0) {");
-    line(s, "    vec4 a = projection * (modelview * position);");
+    line(s, "    vec4 a = gl_Position;");
     line(s, "    vec4 b = projection * (modelview * otherPosition);");
     line(s, "    vec2 d = (b.xy / b.w - a.xy / a.w) * u[%d].yz;", lineVector);
     line(s, "    if (abs(d.x) >= abs(d.y)) {");

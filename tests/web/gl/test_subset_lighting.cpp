@@ -2,7 +2,6 @@
 // and either shade model: the same calls run through Mesa, in feedback mode, and through the
 // subset, whose CPU path hands its lines and polygons to a sink of the test's
 // (subset_colours.h), and each vertex's colour must agree.
-#include <algorithm>
 #include <array>
 #include <cmath>
 #include <functional>
